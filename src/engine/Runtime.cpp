@@ -1,0 +1,207 @@
+#include "engine/Runtime.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kFrameMs = 16;
+constexpr int kIdleWaitMs = 5000;
+
+std::string keyName(SDL_Keycode code) {
+    switch (code) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "back";
+        case SDLK_BACKSPACE: return "deleteBack";
+        case SDLK_PAGEUP:
+        case SDLK_VOLUMEUP: return "volumeUp";
+        case SDLK_PAGEDOWN:
+        case SDLK_VOLUMEDOWN: return "volumeDown";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
+        default: break;
+    }
+    std::string name = SDL_GetKeyName(code);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name;
+}
+
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& log)
+    : options_(std::move(options)), clock_(clock), log_(log) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
+    wakeEvent_ = SDL_RegisterEvents(1);
+    fonts_ = std::make_unique<Fonts>(log_);
+    fonts_->require("Roboto-Regular");
+    fonts_->require("Roboto-Medium");
+    renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,
+                                           options_.assetDir, *fonts_, log_);
+    stage_ = std::make_unique<Stage>(float(options_.width), float(options_.height));
+    input_ = std::make_unique<InputDispatcher>(*stage_);
+    scenes_ = std::make_unique<SceneManager>(*this, log_);
+    startMs_ = clock_.monotonicMs();
+}
+
+Runtime::~Runtime() {
+    scenes_.reset();
+    input_.reset();
+    stage_.reset();
+    renderer_.reset();
+    fonts_.reset();
+}
+
+int64_t Runtime::timeMs() const {
+    const int64_t now = suspended_ ? suspendedAtMs_ : clock_.monotonicMs();
+    return now - startMs_ - pausedTotalMs_;
+}
+
+bool Runtime::key(const KeyEvent& event) {
+    dirty_ = true;
+    if (keyHandler_) return keyHandler_(event);
+    if (event.name == "back" && event.phase == KeyPhase::up) requestQuit();
+    return false;
+}
+
+void Runtime::touch(TouchPhase phase, float x, float y, int id) {
+    dirty_ = true;
+    input_->touch(phase, x, y, id);
+}
+
+void Runtime::textInput(const std::string& utf8) {
+    dirty_ = true;
+    if (textSink_) {
+        auto sink = textSink_;
+        sink(utf8);
+    }
+}
+
+void Runtime::suspend() {
+    if (suspended_) return;
+    suspendedAtMs_ = clock_.monotonicMs();
+    suspended_ = true;
+    auto listeners = lifecycle_;
+    for (auto& l : listeners) l(Lifecycle::suspended);
+}
+
+void Runtime::resume() {
+    if (!suspended_) return;
+    pausedTotalMs_ += clock_.monotonicMs() - suspendedAtMs_;
+    suspended_ = false;
+    dirty_ = true;
+    auto listeners = lifecycle_;
+    for (auto& l : listeners) l(Lifecycle::resumed);
+}
+
+void Runtime::addLifecycleListener(std::function<void(Lifecycle)> listener) {
+    lifecycle_.push_back(std::move(listener));
+}
+
+void Runtime::addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+
+bool Runtime::animating() const {
+    return scheduler_.hasRunningTweens() || scenes_->transitioning() || stage_->hasRunningAnimation();
+}
+
+void Runtime::step() {
+    for (auto& hook : frameHooks_) hook();
+    if (!suspended_) {
+        const int64_t t = timeMs();
+        stage_->setTimeMs(t);
+        scheduler_.update(t);
+        if (scheduler_.lastUpdateDidWork()) dirty_ = true;
+    }
+    const std::string before = scenes_->currentName();
+    scenes_->applyPending();
+    if (scenes_->currentName() != before) dirty_ = true;
+    stage_->flushDestroyed();
+    if (stage_->hasRunningAnimation()) dirty_ = true;
+    if (dirty_ && options_.drawEveryFrame) drawNow();
+    dirty_ = false;
+}
+
+void Runtime::drawNow() {
+    renderer_->beginFrame(options_.background, stage_->timeMs());
+    stage_->draw(*renderer_, Affine{}, 1.f);
+    renderer_->endFrame();
+    ++framesDrawn_;
+}
+
+bool Runtime::savePng(const std::string& path) {
+    drawNow();
+    return renderer_->savePng(path);
+}
+
+void Runtime::wake() {
+    SDL_Event e{};
+    e.type = wakeEvent_;
+    SDL_PushEvent(&e);
+}
+
+void Runtime::handleSdlEvent(const void* raw) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+    switch (e.type) {
+        case SDL_QUIT: requestQuit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                touch(TouchPhase::began, float(e.button.x), float(e.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown_) touch(TouchPhase::moved, float(e.motion.x), float(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                touch(TouchPhase::ended, float(e.button.x), float(e.button.y));
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat)
+                key({keyName(e.key.keysym.sym), e.type == SDL_KEYDOWN ? KeyPhase::down : KeyPhase::up});
+            break;
+        case SDL_TEXTINPUT: textInput(e.text.text); break;
+        case SDL_APP_WILLENTERBACKGROUND: suspend(); break;
+        case SDL_APP_DIDENTERFOREGROUND: resume(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) suspend();
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) resume();
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+            break;
+        default: break;
+    }
+}
+
+void Runtime::pumpSdlEvents(int waitMs) {
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, std::max(1, waitMs))) {
+        handleSdlEvent(&e);
+        while (SDL_PollEvent(&e)) handleSdlEvent(&e);
+    }
+}
+
+void Runtime::run() {
+    while (!quit_) {
+        const int64_t frameStart = clock_.monotonicMs();
+        step();
+        if (quit_) break;
+        int waitMs = kIdleWaitMs;
+        if (animating() && !suspended_) {
+            waitMs = int(std::max<int64_t>(1, kFrameMs - (clock_.monotonicMs() - frameStart)));
+        } else if (auto due = scheduler_.nextTimerDue(); due && !suspended_) {
+            waitMs = int(std::clamp<int64_t>(*due - timeMs(), 1, kIdleWaitMs));
+        }
+        pumpSdlEvents(waitMs);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,121 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+#include "engine/anim/Scheduler.h"
+#include "engine/display/Stage.h"
+#include "engine/input/InputDispatcher.h"
+#include "engine/input/TouchEvent.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/text/Fonts.h"
+
+namespace platform {
+class Clock;
+class Log;
+}  // namespace platform
+
+namespace engine {
+
+enum class Lifecycle { suspended, resumed };
+
+struct RuntimeOptions {
+    int width = 450;
+    int height = 800;
+    RenderTarget target = RenderTarget::window;
+    std::string title = "pushups";
+    std::string assetDir;
+    // Offscreen runs may skip drawing until a picture is asked for.
+    bool drawEveryFrame = true;
+    Color background = Color::rgb(0xEEEEEE);
+};
+
+// Owns the engine: stage, scheduler, scenes, input, fonts and renderer, and runs
+// the frame loop. The loop draws only when something changed or moves and
+// otherwise sleeps in the event wait, so an idle app uses no CPU.
+class Runtime {
+public:
+    Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& log);
+    ~Runtime();
+
+    Stage& stage() { return *stage_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneManager& scenes() { return *scenes_; }
+    InputDispatcher& input() { return *input_; }
+    Fonts& fonts() { return *fonts_; }
+    Renderer& renderer() { return *renderer_; }
+    platform::Log& log() { return log_; }
+    platform::Clock& clock() { return clock_; }
+    float width() const { return float(options_.width); }
+    float height() const { return float(options_.height); }
+    const std::string& assetDir() const { return options_.assetDir; }
+
+    // Engine time in ms: monotonic, standing still while the app is suspended.
+    int64_t timeMs() const;
+
+    // Key events go to this one handler; it answers whether it consumed them.
+    void setKeyHandler(std::function<bool(const KeyEvent&)> handler) { keyHandler_ = std::move(handler); }
+    bool key(const KeyEvent& event);
+    void touch(TouchPhase phase, float x, float y, int id = 0);
+    // Typed text goes to whoever holds the keyboard (a text field), if anyone.
+    void setTextInputSink(std::function<void(const std::string&)> sink) { textSink_ = std::move(sink); }
+    bool hasTextInputSink() const { return bool(textSink_); }
+    void textInput(const std::string& utf8);
+
+    void suspend();
+    void resume();
+    bool suspended() const { return suspended_; }
+    void addLifecycleListener(std::function<void(Lifecycle)> listener);
+    // Runs at the start of every frame (platform services deliver queued answers here).
+    void addFrameHook(std::function<void()> hook);
+
+    // One frame: time, timers, tweens, scene changes, deferred removals, drawing.
+    void step();
+    // The app's main loop, until quit is asked for.
+    void run();
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Safe from any thread: wakes the loop from its wait.
+    void wake();
+    void requestRender() { dirty_ = true; }
+
+    // Draws the current state now and saves it.
+    bool savePng(const std::string& path);
+    void drawNow();
+    uint64_t framesDrawn() const { return framesDrawn_; }
+    bool animating() const;
+
+private:
+    void pumpSdlEvents(int waitMs);
+    void handleSdlEvent(const void* event);
+
+    RuntimeOptions options_;
+    platform::Clock& clock_;
+    platform::Log& log_;
+    std::unique_ptr<Fonts> fonts_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<Stage> stage_;
+    Scheduler scheduler_;
+    std::unique_ptr<InputDispatcher> input_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::function<bool(const KeyEvent&)> keyHandler_;
+    std::function<void(const std::string&)> textSink_;
+    std::vector<std::function<void(Lifecycle)>> lifecycle_;
+    std::vector<std::function<void()>> frameHooks_;
+    int64_t startMs_ = 0;
+    int64_t pausedTotalMs_ = 0;
+    int64_t suspendedAtMs_ = 0;
+    bool suspended_ = false;
+    bool quit_ = false;
+    bool dirty_ = true;
+    bool mouseDown_ = false;
+    uint64_t framesDrawn_ = 0;
+    uint32_t wakeEvent_ = 0;
+};
+
+}  // namespace engine

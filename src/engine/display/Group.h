@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+
+namespace engine {
+
+// A parent: owns its children and draws them in order (last on top).
+class Group : public DisplayObject {
+public:
+    Group() { anchorX = anchorY = 0; }
+
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto child = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *child;
+        insert(std::move(child));
+        return ref;
+    }
+    DisplayObject& insert(std::unique_ptr<DisplayObject> child);
+    // Takes the child out of this group and hands back ownership.
+    std::unique_ptr<DisplayObject> remove(DisplayObject* child);
+    // Removes every child (destroyed after the current callback when on a stage).
+    void clear();
+    void toFront(DisplayObject* child);
+
+    const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
+    size_t numChildren() const { return children_.size(); }
+
+    // Children are clipped to the group's box (x, y at its top-left, width × height).
+    bool clipChildren = false;
+
+    bool isGroup() const override { return true; }
+    bool hitsLocal(Vec2 local) const override;
+    void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+
+private:
+    std::vector<std::unique_ptr<DisplayObject>> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/display/Stage.h"
+
+#include "engine/display/Sprite.h"
+
+namespace engine {
+
+Stage::Stage(float w, float h) {
+    width = w;
+    height = h;
+    sceneLayer_ = &add<Group>();
+    overlayLayer_ = &add<Group>();
+    systemLayer_ = &add<Group>();
+    sceneLayer_->name = "sceneLayer";
+    overlayLayer_->name = "overlayLayer";
+    systemLayer_->name = "systemLayer";
+}
+
+void Stage::deferDestroy(std::unique_ptr<DisplayObject> object) {
+    if (object) graveyard_.push_back(std::move(object));
+}
+
+static bool anyPlayingSprite(const DisplayObject& o) {
+    if (!o.visible || o.alpha <= 0.001f) return false;
+    if (auto* s = dynamic_cast<const Sprite*>(&o)) return s->isPlaying();
+    if (o.isGroup())
+        for (const auto& c : static_cast<const Group&>(o).children())
+            if (anyPlayingSprite(*c)) return true;
+    return false;
+}
+
+bool Stage::hasRunningAnimation() const { return anyPlayingSprite(*this); }
+
+}  // namespace engine

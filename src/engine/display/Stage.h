@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/display/Group.h"
+
+namespace engine {
+
+// The root of the display tree: the scene layer, the app's overlay layer above
+// it, and the system layer (alerts, keyboards) on top.
+class Stage final : public Group {
+public:
+    Stage(float width, float height);
+
+    Group& sceneLayer() { return *sceneLayer_; }
+    Group& overlayLayer() { return *overlayLayer_; }
+    Group& systemLayer() { return *systemLayer_; }
+
+    // Keeps a removed object alive until the current dispatch has finished.
+    void deferDestroy(std::unique_ptr<DisplayObject> object);
+    void flushDestroyed() { graveyard_.clear(); }
+
+    // Engine time (ms) of the current frame; sprites read it to pick their frame.
+    int64_t timeMs() const { return timeMs_; }
+    void setTimeMs(int64_t t) { timeMs_ = t; }
+
+    // True while some visible sprite is playing, so frames must keep coming.
+    bool hasRunningAnimation() const;
+
+private:
+    Group* sceneLayer_;
+    Group* overlayLayer_;
+    Group* systemLayer_;
+    std::vector<std::unique_ptr<DisplayObject>> graveyard_;
+    int64_t timeMs_ = 0;
+};
+
+}  // namespace engine

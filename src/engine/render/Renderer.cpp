@@ -1,0 +1,332 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/display/Sprite.h"
+#include "engine/text/Fonts.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kTextCacheLimit = 1024;
+
+SDL_Color toSdl(Color c, float alpha) {
+    return {c.r, c.g, c.b, static_cast<Uint8>(std::clamp(float(c.a) * alpha, 0.f, 255.f))};
+}
+
+// Outline of a rounded box, clockwise, with arcs of a few segments per corner.
+std::vector<Vec2> roundedOutline(const Bounds& b, float radius) {
+    radius = std::clamp(radius, 0.f, std::min(b.width(), b.height()) / 2);
+    if (radius < 0.5f) return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
+    const int segments = std::clamp(int(radius / 2), 4, 16);
+    const Vec2 centres[4] = {{b.xMax - radius, b.yMin + radius},
+                             {b.xMax - radius, b.yMax - radius},
+                             {b.xMin + radius, b.yMax - radius},
+                             {b.xMin + radius, b.yMin + radius}};
+    std::vector<Vec2> out;
+    for (int corner = 0; corner < 4; ++corner) {
+        const float startAngle = -float(M_PI) / 2 + float(corner) * float(M_PI) / 2;
+        for (int s = 0; s <= segments; ++s) {
+            const float a = startAngle + float(M_PI) / 2 * float(s) / float(segments);
+            out.push_back({centres[corner].x + radius * std::cos(a), centres[corner].y + radius * std::sin(a)});
+        }
+    }
+    return out;
+}
+
+std::vector<Vec2> circleOutline(Vec2 c, float r) {
+    const int segments = std::clamp(int(r), 16, 96);
+    std::vector<Vec2> out;
+    for (int s = 0; s < segments; ++s) {
+        const float a = 2 * float(M_PI) * float(s) / float(segments);
+        out.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return out;
+}
+
+}  // namespace
+
+Renderer::Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
+                   Fonts& fonts, platform::Log& log)
+    : target_(target), width_(width), height_(height), assetDir_(std::move(assetDir)), fonts_(fonts), log_(log) {
+    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) log_.line(std::string("render: IMG_Init: ") + IMG_GetError());
+    if (target == RenderTarget::window) {
+        if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN);
+        if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    } else {
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface_) throw std::runtime_error(std::string("cannot create a frame surface: ") + SDL_GetError());
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    }
+    if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+}
+
+Renderer::~Renderer() {
+    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
+    if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Renderer::logOnce(const std::string& message) {
+    if (logged_.insert(message).second) log_.line(message);
+}
+
+void Renderer::beginFrame(Color clear, int64_t timeMs) {
+    frameTimeMs_ = timeMs;
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::endFrame() { SDL_RenderPresent(renderer_); }
+
+bool Renderer::savePng(const std::string& path) {
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) return false;
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
+              IMG_SavePNG(shot, path.c_str()) == 0;
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+Color Renderer::pixel(int x, int y) {
+    Uint32 value = 0;
+    SDL_Rect r{x, y, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_ARGB8888, &value, 4) != 0) return {0, 0, 0, 0};
+    return {Uint8(value >> 16), Uint8(value >> 8), Uint8(value), Uint8(value >> 24)};
+}
+
+void Renderer::pushClip(const Affine& world, const Bounds& box) {
+    const Vec2 a = world.apply({box.xMin, box.yMin}), b = world.apply({box.xMax, box.yMax});
+    Bounds w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (!clips_.empty()) {
+        const Bounds& o = clips_.back();
+        w = {std::max(w.xMin, o.xMin), std::max(w.yMin, o.yMin), std::min(w.xMax, o.xMax), std::min(w.yMax, o.yMax)};
+        if (w.xMax < w.xMin) w.xMax = w.xMin;
+        if (w.yMax < w.yMin) w.yMax = w.yMin;
+    }
+    clips_.push_back(w);
+    SDL_Rect r{int(std::floor(w.xMin)), int(std::floor(w.yMin)), int(std::ceil(w.width())), int(std::ceil(w.height()))};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::popClip() {
+    if (!clips_.empty()) clips_.pop_back();
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const Bounds& w = clips_.back();
+        SDL_Rect r{int(std::floor(w.xMin)), int(std::floor(w.yMin)), int(std::ceil(w.width())),
+                   int(std::ceil(w.height()))};
+        SDL_RenderSetClipRect(renderer_, &r);
+    }
+}
+
+void Renderer::fillPolygon(const Affine& world, const std::vector<Vec2>& outline, Color color) {
+    if (outline.size() < 3 || color.a == 0) return;
+    std::vector<SDL_Vertex> v;
+    v.reserve(outline.size() + 1);
+    Vec2 centre{0, 0};
+    for (const auto& p : outline) centre = {centre.x + p.x, centre.y + p.y};
+    centre = {centre.x / float(outline.size()), centre.y / float(outline.size())};
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    const Vec2 wc = world.apply(centre);
+    v.push_back({{wc.x, wc.y}, c, {0, 0}});
+    for (const auto& p : outline) {
+        const Vec2 w = world.apply(p);
+        v.push_back({{w.x, w.y}, c, {0, 0}});
+    }
+    std::vector<int> idx;
+    for (size_t i = 1; i <= outline.size(); ++i) {
+        idx.push_back(0);
+        idx.push_back(int(i));
+        idx.push_back(int(i % outline.size() + 1));
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void Renderer::fillStrip(const Affine& world, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+                         Color color) {
+    if (outer.size() != inner.size() || outer.size() < 2 || color.a == 0) return;
+    const SDL_Color c{color.r, color.g, color.b, color.a};
+    std::vector<SDL_Vertex> v;
+    for (size_t i = 0; i < outer.size(); ++i) {
+        const Vec2 o = world.apply(outer[i]), n = world.apply(inner[i]);
+        v.push_back({{o.x, o.y}, c, {0, 0}});
+        v.push_back({{n.x, n.y}, c, {0, 0}});
+    }
+    std::vector<int> idx;
+    const int n = int(outer.size());
+    for (int i = 0; i < n; ++i) {
+        const int a = 2 * i, b = 2 * i + 1, c2 = 2 * ((i + 1) % n), d = 2 * ((i + 1) % n) + 1;
+        idx.insert(idx.end(), {a, b, c2, b, d, c2});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
+}
+
+void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float radius, std::optional<Color> fill,
+                               Color stroke, float strokeWidth, float alpha) {
+    if (fill) {
+        Color c = *fill;
+        c.a = toSdl(c, alpha).a;
+        fillPolygon(world, roundedOutline(box, radius), c);
+    }
+    if (strokeWidth > 0 && stroke.a > 0) {
+        Color c = stroke;
+        c.a = toSdl(c, alpha).a;
+        const float h = strokeWidth / 2;
+        const Bounds outer{box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h};
+        const Bounds inner{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
+        auto o = roundedOutline(outer, radius + h);
+        auto i = roundedOutline(inner, std::max(0.f, radius - h));
+        if (o.size() == i.size()) fillStrip(world, o, i, c);
+    }
+}
+
+void Renderer::drawCircle(const Affine& world, Vec2 centre, float radius, std::optional<Color> fill, Color stroke,
+                          float strokeWidth, float alpha) {
+    if (fill) {
+        Color c = *fill;
+        c.a = toSdl(c, alpha).a;
+        fillPolygon(world, circleOutline(centre, radius), c);
+    }
+    if (strokeWidth > 0 && stroke.a > 0) {
+        Color c = stroke;
+        c.a = toSdl(c, alpha).a;
+        const float h = strokeWidth / 2;
+        fillStrip(world, circleOutline(centre, radius + h), circleOutline(centre, std::max(0.f, radius - h)), c);
+    }
+}
+
+void Renderer::drawLine(const Affine& world, Vec2 from, Vec2 to, float lineWidth, Color color, float alpha) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    const float nx = -dy / len * lineWidth / 2, ny = dx / len * lineWidth / 2;
+    Color c = color;
+    c.a = toSdl(c, alpha).a;
+    fillPolygon(world, {{from.x + nx, from.y + ny}, {to.x + nx, to.y + ny}, {to.x - nx, to.y - ny},
+                        {from.x - nx, from.y - ny}},
+                c);
+}
+
+const Renderer::Texture& Renderer::placeholder() {
+    if (!placeholder_) {
+        // A magenta and black checkerboard: impossible to mistake for a real picture.
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
+                    ((x / 4 + y / 4) % 2) ? 0xFFFF00FFu : 0xFF000000u;
+        placeholder_ = Texture{SDL_CreateTextureFromSurface(renderer_, s), 16, 16};
+        SDL_FreeSurface(s);
+    }
+    return *placeholder_;
+}
+
+const Renderer::Texture* Renderer::texture(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+    Texture t;
+    if (SDL_Surface* s = IMG_Load((assetDir_ + "/" + path).c_str())) {
+        t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+        SDL_FreeSurface(s);
+        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    }
+    if (!t.texture) logOnce("render: missing or unreadable image " + path);
+    auto& stored = textures_[path] = t;
+    return stored.texture ? &stored : nullptr;
+}
+
+std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {
+    const Texture* t = texture(path);
+    if (!t) return std::nullopt;
+    return std::make_pair(t->w, t->h);
+}
+
+void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& box,
+                           std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha) {
+    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t.texture, toSdl(color, alpha).a);
+    const float sx = world.scaleX(), sy = world.scaleY();
+    const float w = box.width() * std::fabs(sx), h = box.height() * std::fabs(sy);
+    if (w < 0.01f || h < 0.01f) return;
+    const Vec2 c = world.apply({(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
+    const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    SDL_Rect src{};
+    if (source) src = {std::get<0>(*source), std::get<1>(*source), std::get<2>(*source), std::get<3>(*source)};
+    const double angle = world.rotationDeg();
+    const SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, t.texture, source ? &src : nullptr, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, t.texture, source ? &src : nullptr, &dst, angle, nullptr, flip);
+}
+
+void Renderer::drawImage(const Affine& world, const Bounds& box, const std::string& path,
+                         std::optional<std::tuple<int, int, int, int>> source, Color tint, float alpha) {
+    const Texture* t = texture(path);
+    if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    drawTexture(*t, world, box, source, tint, alpha);
+}
+
+void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame,
+                              float alpha) {
+    const Texture* t = texture(sheet.path);
+    const bool fits = t && sheet.columns > 0 && sheet.rows > 0 && t->w % sheet.columns == 0 &&
+                      t->h % sheet.rows == 0 && sheet.frameCount <= sheet.columns * sheet.rows &&
+                      frame >= 1 && frame <= sheet.frameCount;
+    if (!fits) {
+        if (t) logOnce("render: image sheet " + sheet.path + " does not fit its geometry");
+        return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    }
+    const int fw = t->w / sheet.columns, fh = t->h / sheet.rows;
+    const int index = frame - 1;
+    drawTexture(*t, world, box, std::make_tuple(index % sheet.columns * fw, index / sheet.columns * fh, fw, fh),
+                Color{}, alpha);
+}
+
+void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
+                            const std::string& text, Color color, float alpha) {
+    const auto key = std::make_tuple(font, sizePx, text);
+    auto it = textLines_.find(key);
+    if (it == textLines_.end()) {
+        if (textLines_.size() >= kTextCacheLimit) {
+            for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
+            textLines_.clear();
+        }
+        Texture t;
+        if (TTF_Font* f = fonts_.font(font, sizePx)) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+                t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+                SDL_FreeSurface(s);
+                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        it = textLines_.emplace(key, t).first;
+    }
+    const Texture& t = it->second;
+    if (!t.texture) return;
+    drawTexture(t, world, {topLeft.x, topLeft.y, topLeft.x + float(t.w), topLeft.y + float(t.h)}, std::nullopt,
+                color, alpha);
+}
+
+}  // namespace engine

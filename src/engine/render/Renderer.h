@@ -1,0 +1,95 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace platform {
+class Log;
+}
+
+namespace engine {
+
+class Fonts;
+struct ImageSheet;
+
+enum class RenderTarget { window, offscreen };
+
+// The one place that talks to SDL_Renderer: a window in the app, a software
+// renderer on a memory surface offscreen. Textures and rendered text lines are cached.
+class Renderer {
+public:
+    Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
+             Fonts& fonts, platform::Log& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void beginFrame(Color clear, int64_t timeMs);
+    void endFrame();
+    int64_t frameTimeMs() const { return frameTimeMs_; }
+    bool savePng(const std::string& path);
+    // Colour of one pixel of the last frame (offscreen and window alike).
+    Color pixel(int x, int y);
+    int width() const { return width_; }
+    int height() const { return height_; }
+    SDL_Window* window() const { return window_; }
+
+    void pushClip(const Affine& world, const Bounds& box);
+    void popClip();
+
+    void drawRoundedRect(const Affine& world, const Bounds& box, float radius, std::optional<Color> fill,
+                         Color stroke, float strokeWidth, float alpha);
+    void drawCircle(const Affine& world, Vec2 centre, float radius, std::optional<Color> fill, Color stroke,
+                    float strokeWidth, float alpha);
+    void drawLine(const Affine& world, Vec2 from, Vec2 to, float lineWidth, Color color, float alpha);
+    void drawImage(const Affine& world, const Bounds& box, const std::string& path,
+                   std::optional<std::tuple<int, int, int, int>> source, Color tint, float alpha);
+    void drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame, float alpha);
+    void drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
+                      const std::string& text, Color color, float alpha);
+
+    // Pixel size of an image file, or none when it cannot be loaded.
+    std::optional<std::pair<int, int>> imageSize(const std::string& path);
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+    };
+    const Texture* texture(const std::string& path);
+    const Texture& placeholder();
+    void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
+                     std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);
+    void fillPolygon(const Affine& world, const std::vector<Vec2>& outline, Color color);
+    void fillStrip(const Affine& world, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
+                   Color color);
+    void logOnce(const std::string& message);
+
+    RenderTarget target_;
+    int width_, height_;
+    std::string assetDir_;
+    Fonts& fonts_;
+    platform::Log& log_;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int64_t frameTimeMs_ = 0;
+    std::map<std::string, Texture> textures_;
+    std::map<std::tuple<std::string, int, std::string>, Texture> textLines_;
+    std::optional<Texture> placeholder_;
+    std::vector<Bounds> clips_;
+    std::set<std::string> logged_;
+};
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#include "engine/scene/SceneManager.h"
+
+#include "engine/Runtime.h"
+#include "platform/Log.h"
+
+namespace engine {
+
+SceneManager::~SceneManager() {
+    // Views belong to the stage, which may already be gone; scenes only drop their pointers.
+    if (outgoing_) outgoing_->destroy();
+    if (current_) current_->destroy();
+}
+
+void SceneManager::registerScene(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
+
+void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
+    if (!hasScene(name)) {
+        log_.line("scene manager: there is no scene named " + name);
+        return;
+    }
+    pending_ = std::make_pair(name, std::move(options));
+}
+
+void SceneManager::applyPending() {
+    if (!pending_ || outgoing_) return;
+    auto [name, options] = std::move(*pending_);
+    pending_.reset();
+    start(name, std::move(options));
+}
+
+void SceneManager::start(const std::string& name, SceneOptions options) {
+    Stage& stage = runtime_.stage();
+    const float w = stage.width;
+    if (current_) current_->hide(ScenePhase::will);
+
+    auto scene = factories_[name]();
+    Group& view = stage.sceneLayer().add<Group>();
+    view.name = name;
+    scene->view_ = &view;
+    scene->runtime_ = &runtime_;
+    scene->name_ = name;
+
+    const bool animated = options.effect != SceneEffect::none && options.timeMs > 0;
+    const float dir = options.effect == SceneEffect::slideLeft ? 1.f : -1.f;
+    if (animated) view.x = dir * w;
+
+    previousName_ = currentName_;
+    currentName_ = name;
+    outgoing_ = std::move(current_);
+    current_ = std::move(scene);
+
+    incomingPending_ = true;
+    current_->create(options.params);
+    current_->show(ScenePhase::will);
+    incomingPending_ = false;
+
+    if (!animated) {
+        finishTransition();
+        return;
+    }
+    runtime_.input().setBlocked(true);
+    Scheduler& s = runtime_.scheduler();
+    if (outgoing_) s.tween(outgoing_->view(), {.x = -dir * w}, {.timeMs = options.timeMs, .easing = Easing::outQuad});
+    s.tween(current_->view(), {.x = 0.f},
+            {.timeMs = options.timeMs, .easing = Easing::outQuad, .onComplete = [this] { finishTransition(); }});
+}
+
+void SceneManager::finishTransition() {
+    if (outgoing_) {
+        outgoing_->hide(ScenePhase::did);
+        // Destroyed at once, with its timers: nothing of the old screen may run again.
+        auto view = runtime_.stage().sceneLayer().remove(&outgoing_->view());
+        outgoing_->destroy();
+        outgoing_.reset();
+        view.reset();
+    }
+    runtime_.input().setBlocked(false);
+    current_->view().x = 0;
+    current_->show(ScenePhase::did);
+}
+
+}  // namespace engine

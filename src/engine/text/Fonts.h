@@ -1,0 +1,50 @@
+#pragma once
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+class Log;
+}
+
+namespace engine {
+
+// Raised when a font the app needs is not installed.
+class FontMissing : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The app's fonts by name ("Roboto-Regular", "Roboto-Medium", "Roboto-Bold"),
+// found through fontconfig, opened per pixel size and kept.
+class Fonts {
+public:
+    explicit Fonts(platform::Log& log);
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+    // Throws FontMissing naming the Debian package to install.
+    void require(const std::string& fontName);
+    TTF_Font* font(const std::string& fontName, int sizePx);
+    Vec2 measure(const std::string& fontName, int sizePx, const std::string& text);
+    int lineHeight(const std::string& fontName, int sizePx);
+    // Breaks text into lines at "\n" and, when maxWidth > 0, at blanks (or inside
+    // a word that is wider than maxWidth on its own).
+    std::vector<std::string> wrap(const std::string& fontName, int sizePx, const std::string& text, float maxWidth);
+
+private:
+    std::string fileFor(const std::string& fontName);
+
+    platform::Log& log_;
+    std::map<std::string, std::string> files_;
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+};
+
+}  // namespace engine

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+
+#include "platform/Audio.h"
+#include "platform/Clock.h"
+#include "platform/Device.h"
+#include "platform/GameServices.h"
+#include "platform/Links.h"
+#include "platform/Notifications.h"
+#include "platform/Preferences.h"
+#include "platform/Proximity.h"
+#include "platform/Vibration.h"
+
+namespace platform {
+
+// Every device service the app uses. The desktop build fills it with desktop
+// implementations, tests with recording doubles; an Android port with its own.
+struct Platform {
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<Device> device;
+    std::unique_ptr<Audio> audio;
+    std::unique_ptr<Vibration> vibration;
+    std::unique_ptr<Proximity> proximity;
+    std::unique_ptr<Notifications> notifications;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<Links> links;
+    std::unique_ptr<GameServices> gameServices;
+};
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "engine/Runtime.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "support/UserDriver.h"
+
+namespace testing_support {
+
+std::string testAssetDir();
+
+// Built before the driver that acts on it.
+struct EngineParts {
+    EngineParts(int width, int height);
+    platform::VirtualClock clock;
+    platform::Log log{platform::Log::Echo::quiet};
+    std::unique_ptr<engine::Runtime> runtime;
+};
+
+// The engine alone, offscreen, on a virtual clock: for engine and widget tests.
+// Frames are not drawn unless a screenshot or a pixel is asked for.
+class EngineHarness : private EngineParts, public UserDriver {
+public:
+    explicit EngineHarness(int width = 360, int height = 640)
+        : EngineParts(width, height), UserDriver(*EngineParts::runtime, EngineParts::clock) {}
+
+    engine::Runtime& rt() { return *EngineParts::runtime; }
+    engine::Stage& stage() { return rt().stage(); }
+    engine::Group& scene() { return rt().stage().sceneLayer(); }
+    engine::Scheduler& scheduler() { return rt().scheduler(); }
+    engine::Fonts& fonts() { return rt().fonts(); }
+    platform::Log& log() { return EngineParts::log; }
+};
+
+}  // namespace testing_support

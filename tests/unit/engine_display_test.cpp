@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "engine/display/Circle.h"
+#include "engine/display/Image.h"
+#include "engine/display/Rect.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/Text.h"
+#include "support/EngineHarness.h"
+
+using namespace engine;
+using testing_support::EngineHarness;
+
+TEST(HitTesting, TopmostListenerWinsAndUnhandledTouchesFallThrough) {
+    EngineHarness h;
+    std::vector<std::string> order;
+    auto& bottom = h.scene().add<Rect>(100, 100);
+    bottom.setPosition(50, 50);
+    bottom.onTouch = [&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::began) order.push_back("bottom");
+        return true;
+    };
+    auto& top = h.scene().add<Rect>(100, 100);
+    top.setPosition(50, 50);
+    bool topHandles = false;
+    top.onTouch = [&](const TouchEvent& e) {
+        if (e.phase == TouchPhase::began) order.push_back("top");
+        return topHandles;
+    };
+    h.tapAt(50, 50);
+    EXPECT_EQ(order, (std::vector<std::string>{"top", "bottom"}));
+    order.clear();
+    topHandles = true;
+    h.tapAt(50, 50);
+    EXPECT_EQ(order, (std::vector<std::string>{"top"}));
+}
+
+TEST(HitTesting, ModalLayerTakesEveryTouchAndInvisibleObjectsTakeNone) {
+    EngineHarness h;
+    int taps = 0;
+    auto& button = h.scene().add<Rect>(50, 50);
+    button.setPosition(100, 100);
+    button.onTap = [&] { ++taps; };
+    h.tapAt(100, 100);
+    EXPECT_EQ(taps, 1);
+
+    auto& hidden = h.stage().overlayLayer().add<Rect>(360, 640);
+    hidden.setAnchor(0, 0);
+    hidden.visible = false;
+    hidden.onTouch = [](const TouchEvent&) { return true; };
+    h.tapAt(100, 100);
+    EXPECT_EQ(taps, 2);
+
+    auto& modal = h.stage().overlayLayer().add<Rect>(360, 640, Color{0, 0, 0, 204});
+    modal.setAnchor(0, 0);
+    modal.onTouch = [](const TouchEvent&) { return true; };
+    h.tapAt(100, 100);
+    EXPECT_EQ(taps, 2);
+    modal.removeSelf();
+    h.advance(16);
+    h.tapAt(100, 100);
+    EXPECT_EQ(taps, 3);
+}
+
+TEST(HitTesting, TapNeedsPressAndReleaseOnTheSameObject) {
+    EngineHarness h;
+    int taps = 0;
+    auto& a = h.scene().add<Rect>(50, 50);
+    a.setPosition(50, 50);
+    a.onTap = [&] { ++taps; };
+    h.press(50, 50);
+    h.moveTo(200, 200);
+    h.release(200, 200);
+    EXPECT_EQ(taps, 0);
+}
+
+TEST(HitTesting, RotatedAndScaledObjectsHitInTheirOwnShape) {
+    EngineHarness h;
+    auto& group = h.scene().add<Group>();
+    group.setPosition(100, 100);
+    group.xScale = group.yScale = 2;
+    auto& r = group.add<Rect>(20, 20);  // 40 × 40 on screen, centred at (100, 100)
+    int taps = 0;
+    r.onTap = [&] { ++taps; };
+    h.tapAt(118, 118);
+    EXPECT_EQ(taps, 1);
+    h.tapAt(125, 100);
+    EXPECT_EQ(taps, 1);
+    r.rotation = 45;  // the diamond reaches 28 px along the axes
+    h.tapAt(125, 100);
+    EXPECT_EQ(taps, 2);
+    h.tapAt(118, 118);  // a corner of the old square lies outside the diamond
+    EXPECT_EQ(taps, 2);
+    auto& c = h.scene().add<Circle>(20);
+    c.setPosition(300, 300);
+    c.onTap = [&] { taps += 10; };
+    h.tapAt(317, 317);  // inside the box, outside the disc
+    EXPECT_EQ(taps, 2);
+}
+
+TEST(Removal, AnObjectCanRemoveItselfFromItsOwnCallback) {
+    EngineHarness h;
+    auto& popup = h.stage().overlayLayer().add<Group>();
+    auto& closeButton = popup.add<Rect>(40, 40);
+    closeButton.setPosition(50, 50);
+    bool ran = false;
+    Ref<DisplayObject> watch = closeButton.ref();
+    closeButton.onTap = [&] {
+        popup.removeSelf();
+        ran = true;
+    };
+    h.tapAt(50, 50);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(h.stage().overlayLayer().numChildren(), 0u);
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST(Display, AnchorsPlaceEdges) {
+    EngineHarness h;
+    auto& r = h.scene().add<Rect>(100, 40);
+    r.setAnchor(1, 1);
+    r.setPosition(300, 200);
+    const Bounds b = r.worldBounds();
+    EXPECT_FLOAT_EQ(b.xMin, 200);
+    EXPECT_FLOAT_EQ(b.yMin, 160);
+    EXPECT_FLOAT_EQ(r.left(), 200);
+    EXPECT_FLOAT_EQ(r.bottom(), 200);
+}
+
+TEST(Display, ToFrontDrawsLastAndTakesTouchesFirst) {
+    EngineHarness h;
+    std::string hit;
+    auto& a = h.scene().add<Rect>(50, 50);
+    auto& b = h.scene().add<Rect>(50, 50);
+    a.setPosition(50, 50);
+    b.setPosition(50, 50);
+    a.onTap = [&] { hit = "a"; };
+    b.onTap = [&] { hit = "b"; };
+    h.tapAt(50, 50);
+    EXPECT_EQ(hit, "b");
+    a.toFront();
+    h.tapAt(50, 50);
+    EXPECT_EQ(hit, "a");
+}
+
+TEST(Text, WrapsAtBlanksWithinItsWidthAndMeasures) {
+    EngineHarness h;
+    TextStyle style;
+    style.size = 16;
+    Text one(h.fonts(), "Push-ups", style);
+    EXPECT_GT(one.width, 20);
+    EXPECT_EQ(one.lines().size(), 1u);
+
+    style.wrapWidth = 120;
+    Text wrapped(h.fonts(), "Rest two full days between trainings and then test again", style);
+    EXPECT_GT(wrapped.lines().size(), 2u);
+    EXPECT_FLOAT_EQ(wrapped.width, 120);
+    EXPECT_LE(wrapped.textWidth(), 120);
+    EXPECT_FLOAT_EQ(wrapped.height, float(wrapped.lineHeight() * int(wrapped.lines().size())));
+    std::string joined;
+    for (const auto& l : wrapped.lines()) joined += (joined.empty() ? "" : " ") + l;
+    EXPECT_EQ(joined, "Rest two full days between trainings and then test again");
+
+    Text breaks(h.fonts(), "1. First\n2. Second\n", TextStyle{});
+    EXPECT_EQ(breaks.lines(), (std::vector<std::string>{"1. First", "2. Second", ""}));
+
+    style.wrapWidth = 40;
+    Text longWord(h.fonts(), "Отжимания", style);  // Cyrillic, wider than the line
+    EXPECT_GT(longWord.lines().size(), 1u);
+    for (const auto& l : longWord.lines()) EXPECT_FALSE(l.empty());
+}
+
+TEST(Text, RotatedTextKeepsItsSizeAndTurnsItsBounds) {
+    EngineHarness h;
+    auto& t = h.scene().add<Text>(h.fonts(), "Training", TextStyle{});
+    t.setPosition(100, 100);
+    const float w = t.width;
+    t.rotation = -45;
+    EXPECT_FLOAT_EQ(t.width, w);
+    EXPECT_GT(t.worldBounds().height(), t.height * 1.5f);
+}
+
+TEST(Sprite, FramesFollowTheSequenceTime) {
+    EngineHarness h;
+    ImageSheet sheet{"images/pushups/2.png", 2, 4, 8};
+    auto& s = h.scene().add<Sprite>(sheet,
+                                    std::vector<Sequence>{{"pushup", 1, 8, 1000},
+                                                          {"back", 1, 8, 1000, SequenceDirection::backward}},
+                                    314, 152);
+    EXPECT_EQ(s.currentFrame(), 1);
+    s.play();
+    h.advance(125);
+    EXPECT_EQ(s.currentFrame(), 2);
+    h.advance(875);
+    EXPECT_EQ(s.currentFrame(), 1);  // looped
+    h.advance(500);
+    EXPECT_EQ(s.currentFrame(), 5);
+    s.setSequence("back");
+    EXPECT_EQ(s.currentFrame(), 8);
+    h.advance(250);
+    EXPECT_EQ(s.currentFrame(), 6);
+    s.pause();
+    h.advance(1000);
+    EXPECT_EQ(s.currentFrame(), 6);
+}
+
+TEST(Rendering, MissingImageDrawsPlaceholderAndLogsPath) {
+    EngineHarness h(64, 64);
+    auto& img = h.scene().add<Image>("images/does-not-exist.png", 64, 64);
+    img.setAnchor(0, 0);
+    h.rt().drawNow();
+    EXPECT_TRUE(h.log().contains("images/does-not-exist.png"));
+    // A checkerboard of 16-pixel cells at this size, unlike the plain background.
+    EXPECT_NE(h.rt().renderer().pixel(1, 1), h.rt().renderer().pixel(20, 1));
+}
+
+TEST(Rendering, SheetWhoseGeometryDoesNotFitIsLoggedAndDrawn) {
+    EngineHarness h(64, 64);
+    // Sheet 2 has 8 frames in 2 × 4; claiming 3 × 3 cannot divide its pixels.
+    h.scene().add<Sprite>(ImageSheet{"images/pushups/2.png", 3, 3, 9}, std::vector<Sequence>{}, 64, 64);
+    h.rt().drawNow();
+    EXPECT_TRUE(h.log().contains("does not fit"));
+}
+
+TEST(Rendering, ShapesAndTintedTextReachThePixels) {
+    EngineHarness h(100, 100);
+    auto& r = h.scene().add<Rect>(40, 40, Color::rgb(0xFF0000), 8);
+    r.setPosition(30, 30);
+    auto& c = h.scene().add<Circle>(10, Color::rgb(0x0000FF));
+    c.setPosition(80, 80);
+    h.rt().drawNow();
+    EXPECT_EQ(h.rt().renderer().pixel(30, 30), Color::rgb(0xFF0000));
+    EXPECT_EQ(h.rt().renderer().pixel(80, 80), Color::rgb(0x0000FF));
+    EXPECT_NE(h.rt().renderer().pixel(11, 11), Color::rgb(0xFF0000));  // the rounded corner is cut
+}

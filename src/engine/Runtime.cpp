@@ -65,6 +65,10 @@ int64_t Runtime::timeMs() const {
 
 bool Runtime::key(const KeyEvent& event) {
     dirty_ = true;
+    if (keyFocus_) {
+        auto receiver = keyFocus_;
+        if (receiver(event)) return true;
+    }
     if (keyHandler_) return keyHandler_(event);
     if (event.name == "back" && event.phase == KeyPhase::up) requestQuit();
     return false;

@@ -61,6 +61,9 @@ public:
     // Key events go to this one handler; it answers whether it consumed them.
     void setKeyHandler(std::function<bool(const KeyEvent&)> handler) { keyHandler_ = std::move(handler); }
     bool key(const KeyEvent& event);
+    // A focused widget (a text field) sees key events before the handler; it
+    // answers whether it used them. An empty function clears it.
+    void setKeyFocus(std::function<bool(const KeyEvent&)> receiver) { keyFocus_ = std::move(receiver); }
     void touch(TouchPhase phase, float x, float y, int id = 0);
     // Typed text goes to whoever holds the keyboard (a text field), if anyone.
     void setTextInputSink(std::function<void(const std::string&)> sink) { textSink_ = std::move(sink); }
@@ -105,6 +108,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::function<bool(const KeyEvent&)> keyHandler_;
     std::function<void(const std::string&)> textSink_;
+    std::function<bool(const KeyEvent&)> keyFocus_;
     std::vector<std::function<void(Lifecycle)>> lifecycle_;
     std::vector<std::function<void()>> frameHooks_;
     int64_t startMs_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/Alerts.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Device.h"
@@ -25,6 +26,8 @@ struct Platform {
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<Links> links;
     std::unique_ptr<GameServices> gameServices;
+    // Drawn by the engine's system layer on the desktop, so created once the runtime exists.
+    std::unique_ptr<Alerts> alerts;
 };
 
 }  // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "platform/Log.h"
+#include "platform/Platform.h"
+
+namespace app {
+
+class Store;
+class Config;
+class Localize;
+class AskingPopup;
+class Constants;
+class GameService;
+class Rate;
+
+// The values every screen reads, set once at start-up (the language and the
+// timer flag change later), and the services reachable from everywhere.
+// One instance per running app: two apps can run side by side in a test.
+struct AppContext {
+    AppContext(engine::Runtime& runtime, platform::Platform& platform, platform::Log& log, Store& store,
+               Config& config);
+    ~AppContext();
+
+    engine::Runtime& runtime;
+    platform::Platform& platform;
+    platform::Log& log;
+    Store& store;
+    Config& config;
+
+    std::string CURRENT_LANGUAGE = "ENG";
+    bool TIMER_IS_ACTIVE = false;
+
+    // Content area and layout unit: one content unit is one pixel; dp = width / 360.
+    float W = 0, H = 0, centerX = 0, centerY = 0, dp = 1;
+    std::string DEV = "phone";
+    const std::string fontMed = "Roboto-Medium";
+    const std::string fontReg = "Roboto-Regular";
+    float fontH = 0, headerH = 0, headBtnLeft = 0, textLeft = 0, panelTitleH = 0, marginAlert = 0;
+
+    std::unique_ptr<Localize> localize;
+    std::unique_ptr<AskingPopup> askPopup;
+    std::unique_ptr<Constants> constants;
+    std::unique_ptr<GameService> gService;
+    std::unique_ptr<Rate> rate;
+    platform::Notifications* notifications = nullptr;
+
+    engine::Fonts& fonts() { return runtime.fonts(); }
+    engine::Scheduler& scheduler() { return runtime.scheduler(); }
+    void gotoScene(const std::string& name, engine::SceneEffect effect = engine::SceneEffect::none, int timeMs = 0,
+                   nlohmann::json params = nlohmann::json::object()) {
+        runtime.scenes().gotoScene(name, {effect, timeMs, std::move(params)});
+    }
+    // Text of a string key in the current language.
+    std::string str(std::string_view key) const;
+};
+
+}  // namespace app

@@ -1,0 +1,127 @@
+#include "app/startup.h"
+
+#include "app/config.h"
+#include "app/data/constants.h"
+#include "app/data/store.h"
+#include "app/keys.h"
+#include "app/scenes/registry.h"
+#include "app/utils/askingPopup.h"
+#include "app/utils/gameService.h"
+#include "app/utils/gdprutil.h"
+#include "app/utils/localize.h"
+#include "app/utils/rate.h"
+
+namespace app {
+
+App::App(engine::Runtime& runtime, platform::Platform& platform, platform::Log& log, AppOptions options)
+    : runtime_(runtime), platform_(platform), log_(log), options_(std::move(options)) {}
+
+App::~App() {
+    if (ctx_) ctx_->askPopup.reset();
+}
+
+void App::start() {
+    config_ = std::make_unique<Config>(
+        Config::load(log_, options_.assetDir, Config::userConfigPath(options_.configFile)));
+
+    // 1. The database, kept open for the whole run.
+    store_ = std::make_unique<Store>(log_, *platform_.clock);
+    std::filesystem::create_directories(options_.dataDir);
+    const auto opened = store_->open(options_.dataDir / "pushups.sqlite");
+    ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, *config_);
+
+    // 2. Full screen.
+    platform_.device->setFullscreen();
+
+    // 3. The question popup and the notification service.
+    ctx_->askPopup = std::make_unique<AskingPopup>(*ctx_);
+    ctx_->notifications = platform_.notifications.get();
+    store_->setWriteFailureHandler([this] {
+        if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_write_failed"));
+    });
+
+    // 4-5. The tables, and whether this is a new database.
+    store_->createTables();
+    const bool newDatabase = !store_->hasAnyRow(Table::settings);
+
+    // 6-7. Language, string lookup, game services gateway.
+    fixLanguage();
+    ctx_->localize = std::make_unique<Localize>(options_.assetDir, ctx_->CURRENT_LANGUAGE, log_);
+    ctx_->gService = std::make_unique<GameService>(*ctx_);
+
+    // 8-10. Content area, device class and layout values.
+    ctx_->W = runtime_.width();
+    ctx_->H = runtime_.height();
+    ctx_->centerX = ctx_->W / 2;
+    ctx_->centerY = ctx_->H / 2;
+    decideDeviceClass();
+
+    // 11. Hardware keys.
+    runtime_.setKeyHandler([this](const engine::KeyEvent& e) { return handleHardwareKey(*ctx_, e); });
+
+    // 12. Rows that must exist from the first run on.
+    insertStartRows(newDatabase);
+
+    // 13. Constants and the rate-and-exit prompt.
+    ctx_->constants = std::make_unique<Constants>(*config_);
+    ctx_->rate = std::make_unique<Rate>(*ctx_);
+
+    // 14. The first scene, without a transition.
+    registerScenes(runtime_.scenes(), *ctx_);
+    ctx_->gotoScene(firstScene());
+
+    if (opened.status == Store::OpenStatus::replacedDamaged) {
+        log_.line("store: damaged database kept as " + opened.damagedCopy.string());
+        ctx_->askPopup->show(ctx_->str("db_damaged"));
+    }
+    // The platform's application-start event comes once start-up has finished.
+    runtime_.scheduler().after(0, [this] { ctx_->gService->onApplicationStart(); });
+}
+
+void App::fixLanguage() {
+    if (auto stored = store_->read(Table::settings, "language")) {
+        ctx_->CURRENT_LANGUAGE = *stored;
+        return;
+    }
+    ctx_->CURRENT_LANGUAGE = languageForLocale(platform_.device->locale().language);
+    store_->insert(Table::settings, "language", ctx_->CURRENT_LANGUAGE);
+}
+
+void App::decideDeviceClass() {
+    const auto dpi = platform_.device->densityDpi();
+    std::string dev = "phone";
+    if (dpi && *dpi > 0) {
+        const double wIn = platform_.device->screenWidthPx() / *dpi;
+        const double hIn = platform_.device->screenHeightPx() / *dpi;
+        if (wIn * wIn + hIn * hIn >= 36) dev = "tablet";
+    }
+    AppContext& c = *ctx_;
+    c.DEV = dev;
+    c.dp = c.W / 360.f;
+    const bool phone = dev == "phone";
+    c.fontH = (phone ? 20 : 16) * c.dp;
+    c.headerH = (phone ? 56 : 42) * c.dp;
+    c.headBtnLeft = (phone ? 16 : 24) * c.dp;
+    c.textLeft = (phone ? 72 : 80) * c.dp;
+    c.panelTitleH = 148 * c.dp;
+    c.marginAlert = 36 * c.dp;
+}
+
+void App::insertStartRows(bool newDatabase) {
+    if (!store_->read(Table::statistic, "programChange")) store_->insert(Table::statistic, "programChange", "0");
+    if (!newDatabase) return;
+    store_->insert(Table::settings, "notificationEnabled", "true");
+    store_->insert(Table::settings, "notificationDelay", "48");
+    store_->insert(Table::settings, "AutoMode", "false");
+}
+
+std::string App::firstScene() {
+    const auto country = platform_.device->locale().country;
+    if (isEUCountry(country)) {
+        return platform_.preferences->getBool("app", "gdpr_result") ? "scenetemplate" : "gdpr";
+    }
+    platform_.preferences->setBool("app", "gdpr_result", true);
+    return "scenetemplate";
+}
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/AppContext.h"
+
+namespace app {
+
+struct AppOptions {
+    std::filesystem::path dataDir;
+    std::filesystem::path assetDir;
+    std::optional<std::filesystem::path> configFile;
+};
+
+// The app: start-up in its fixed order, then the first scene.
+class App {
+public:
+    App(engine::Runtime& runtime, platform::Platform& platform, platform::Log& log, AppOptions options);
+    ~App();
+
+    // Runs start-up once and enters the first scene.
+    void start();
+    AppContext& context() { return *ctx_; }
+    Store& store() { return *store_; }
+
+private:
+    void fixLanguage();
+    void decideDeviceClass();
+    void insertStartRows(bool newDatabase);
+    std::string firstScene();
+
+    engine::Runtime& runtime_;
+    platform::Platform& platform_;
+    platform::Log& log_;
+    AppOptions options_;
+    std::unique_ptr<Config> config_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<AppContext> ctx_;
+};
+
+}  // namespace app

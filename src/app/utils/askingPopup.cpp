@@ -1,0 +1,88 @@
+#include "app/utils/askingPopup.h"
+
+#include "app/AppContext.h"
+#include "app/utils/localize.h"
+#include "app/utils/uikit.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr size_t kLongPanelBytes = 130;  // from here on the taller panel
+constexpr size_t kSmallTypeBytes = 120;  // from here on the smaller type
+
+}  // namespace
+
+void AskingPopup::show(std::optional<std::string> text, std::vector<std::string> labels, PopupListener listener) {
+    Request request{std::move(text), std::move(labels), std::move(listener)};
+    if (isOnScreen()) {
+        pending_ = std::move(request);
+        return;
+    }
+    build(std::move(request));
+}
+
+void AskingPopup::build(Request request) {
+    if (!request.text) {
+        ctx_.log.line("ERROR! Text wasn't found");
+        return;
+    }
+    if (request.labels.empty()) request.labels.push_back(ctx_.str("ok"));
+    const std::string& text = *request.text;
+    const float dp = ctx_.dp;
+    const bool longText = text.size() >= kLongPanelBytes;
+
+    Group& g = open();
+    const float panelW = ctx_.W - ctx_.marginAlert;
+    const float panelH = (longText ? 352 : 240) * dp;
+    auto& panel = g.add<Image>("images/cloudbg.png", panelW, panelH);
+    panel.setPosition(ctx_.centerX, ctx_.centerY);
+    const float panelTop = ctx_.centerY - panelH / 2;
+    const float panelBottom = ctx_.centerY + panelH / 2;
+
+    TextStyle style;
+    style.font = ctx_.fontReg;
+    style.size = (text.size() < kSmallTypeBytes ? 18 : 14) * dp;
+    style.color = palette::darkGrey;
+    style.wrapWidth = ctx_.W - 114 * dp;
+    style.align = TextAlign::center;
+    auto& body = g.add<Text>(ctx_.fonts(), text, style);
+    body.setAnchor(0.5f, 0);
+    const float referenceTop = ctx_.centerY - (request.labels.size() > 1 ? 360 : 240) * dp / 2;
+    body.setPosition(ctx_.centerX, longText ? referenceTop + 52 * dp : panelTop + 56 * dp);
+
+    const float bw = 112 * dp, bh = 42 * dp;
+    auto listener = request.listener;
+    for (size_t i = 0; i < request.labels.size(); ++i) {
+        const int index = int(i) + 1;
+        auto& button = addImageButton(
+            ctx_, g,
+            {.image = "images/popupbtn.png", .width = bw, .height = bh, .label = request.labels[i],
+             .font = ctx_.fontMed, .fontSize = 14 * dp},
+            [this, listener, index] {
+                // The listener runs while the popup is still up, so a question it
+                // asks waits and follows this one.
+                if (listener) listener({"clicked", index});
+                if (isOnScreen()) close();
+            });
+        const float centreY = panelBottom - 24 * dp - bh / 2;
+        if (request.labels.size() == 1) {
+            button.setPosition(ctx_.centerX, centreY);
+        } else if (request.labels.size() == 2) {
+            button.setPosition(i == 0 ? 65 * dp + bw / 2 : ctx_.W - 65 * dp - bw / 2, centreY);
+        } else {
+            button.setPosition(ctx_.centerX, body.bottom() + 8 * dp + bh / 2 + float(i) * 46 * dp);
+        }
+    }
+}
+
+void AskingPopup::closed() {
+    if (!pending_) return;
+    Request next = std::move(*pending_);
+    pending_.reset();
+    build(std::move(next));
+}
+
+}  // namespace app

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/utils/popupFrame.h"
+
+namespace app {
+
+// What the listener of a question receives: the action and the 1-based button.
+struct PopupAnswer {
+    std::string action = "clicked";
+    int index = 0;
+};
+
+using PopupListener = std::function<void(const PopupAnswer&)>;
+
+// The app's one question popup. One on screen at a time; one request waits
+// (a newer one replaces it) and is shown as soon as the current one closes.
+class AskingPopup : public PopupFrame {
+public:
+    explicit AskingPopup(AppContext& ctx) : PopupFrame(ctx) {}
+
+    // No labels: one button with the text of `ok`. No text: logged, nothing shown.
+    void show(std::optional<std::string> text, std::vector<std::string> labels = {}, PopupListener listener = {});
+
+private:
+    struct Request {
+        std::optional<std::string> text;
+        std::vector<std::string> labels;
+        PopupListener listener;
+    };
+    void build(Request request);
+    void closed() override;
+
+    std::optional<Request> pending_;
+};
+
+}  // namespace app

@@ -1,0 +1,107 @@
+#include "app/utils/gameService.h"
+
+#include <cstdlib>
+
+#include "app/AppContext.h"
+#include "app/config.h"
+#include "app/data/store.h"
+#include "app/utils/askingPopup.h"
+
+namespace app {
+
+GameService::GameService(AppContext& ctx) : ctx_(ctx) {
+    gameserv_ = ctx_.store.read(Table::settings, "gameserv").value_or("");
+}
+
+void GameService::onApplicationStart() {
+    gameserv_ = ctx_.store.read(Table::settings, "gameserv").value_or("");
+    if (gameserv_.empty())
+        askEnabling(true);
+    else if (gameserv_ == "true")
+        signIn();
+}
+
+void GameService::askEnabling(bool atStart) {
+    ctx_.askPopup->show(ctx_.str("enable_gs"), {ctx_.str("no"), ctx_.str("yes")},
+                        [this, atStart](const PopupAnswer& answer) {
+                            const std::string value = answer.index == 2 ? "true" : "false";
+                            // At start the row is created; later answers change it (and
+                            // change nothing when it was never created).
+                            if (atStart)
+                                ctx_.store.insert(Table::settings, "gameserv", value);
+                            else
+                                ctx_.store.update(Table::settings, "gameserv", value);
+                            gameserv_ = value;
+                            if (value == "true") signIn();
+                        });
+}
+
+void GameService::signIn() {
+    platform::GameServices& gs = *ctx_.platform.gameServices;
+    gs.init([this, &gs](bool ok) {
+        if (!ok) {
+            ctx_.log.line("game services: initialisation failed");
+            return;
+        }
+        gs.signIn([this](bool signedIn) {
+            if (!signedIn) ctx_.log.line("game services: sign-in failed");
+        });
+    });
+}
+
+void GameService::unlockAchievement(const std::string& achievementId) {
+    if (!enabled()) return;
+    ctx_.platform.gameServices->unlockAchievement(achievementId);
+}
+
+void GameService::AddBoard(const std::string& score, const std::optional<std::string>&) {
+    if (!enabled()) return;
+    char* end = nullptr;
+    const long long value = std::strtoll(score.c_str(), &end, 10);
+    if (score.empty() || end == score.c_str()) {
+        ctx_.log.line("game services: score is not a number: " + score);
+        return;
+    }
+    ctx_.platform.gameServices->submitScore(ctx_.config.leaderboardId(), value);
+}
+
+bool GameService::showLeaderboards() {
+    if (!enabled()) {
+        askEnabling(false);
+        return false;
+    }
+    ctx_.platform.gameServices->showLeaderboard(ctx_.config.leaderboardId());
+    return true;
+}
+
+bool GameService::showAchievements() {
+    // The achievements screen opens whatever the user answered.
+    ctx_.platform.gameServices->showAchievements();
+    return true;
+}
+
+void GameService::loadPlayer(std::function<void(const std::vector<platform::Player>&)> listener) {
+    if (!enabled()) {
+        askEnabling(false);
+        return;
+    }
+    ctx_.platform.gameServices->loadPlayer([this, listener](bool ok, std::vector<platform::Player> players) {
+        if (!ok) {
+            ctx_.log.line("game services: loading the player failed");
+            return;
+        }
+        if (listener) listener(players);
+    });
+}
+
+void GameService::logOut() {
+    if (!enabled()) {
+        askEnabling(false);
+        return;
+    }
+    ctx_.platform.gameServices->signOut();
+}
+
+void GameService::ask() { askEnabling(false); }
+
+}  // namespace app

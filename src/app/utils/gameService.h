@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/GameServices.h"
+
+namespace app {
+
+struct AppContext;
+
+// The app's one gateway to game services. The user's answer to the enabling
+// question (settings row `gameserv`) gates every call.
+class GameService {
+public:
+    explicit GameService(AppContext& ctx);
+
+    // Reacts to the platform's application-start event: asks once, or signs in.
+    void onApplicationStart();
+    void unlockAchievement(const std::string& achievementId);
+    // Submits the score (a number or numeric text) to the app's one leaderboard;
+    // a leaderboard id passed in is not used.
+    void AddBoard(const std::string& score, const std::optional<std::string>& leaderboardId = std::nullopt);
+    bool showLeaderboards();
+    bool showAchievements();
+    void loadPlayer(std::function<void(const std::vector<platform::Player>&)> listener);
+    void logOut();
+    void ask();
+    bool enabled() const { return gameserv_ == "true"; }
+
+private:
+    void askEnabling(bool atStart);
+    void signIn();
+
+    AppContext& ctx_;
+    std::string gameserv_;  // "true", "false" or "" when never answered
+};
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+#include "engine/display/Group.h"
+
+namespace app {
+
+struct AppContext;
+
+// What every popup of the app shares: it lies in the overlay layer above the
+// scenes (and survives scene changes), over a black layer at 80 % that takes
+// every touch; `isOnScreen` and `destroy` behave alike for all of them.
+class PopupFrame {
+public:
+    explicit PopupFrame(AppContext& ctx) : ctx_(ctx) {}
+    virtual ~PopupFrame();
+    PopupFrame(const PopupFrame&) = delete;
+    PopupFrame& operator=(const PopupFrame&) = delete;
+
+    bool isOnScreen() const { return bool(group_); }
+    // Closes the popup and answers true; with nothing shown logs and answers false.
+    bool destroy();
+
+protected:
+    // Builds the dim layer and returns the group to fill.
+    engine::Group& open();
+    void close();
+    // Runs after a close, by an answer or by destroy.
+    virtual void closed() {}
+    AppContext& ctx_;
+
+private:
+    engine::Ref<engine::Group> group_;
+};
+
+}  // namespace app

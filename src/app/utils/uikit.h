@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/display/Group.h"
+#include "engine/display/Image.h"
+#include "engine/display/Text.h"
+
+namespace app {
+
+struct AppContext;
+
+namespace palette {
+inline constexpr engine::Color background = engine::Color::rgb(0xEEEEEE);
+inline constexpr engine::Color darkGrey = engine::Color::rgb(0x424242);
+inline constexpr engine::Color grey = engine::Color::rgb(0x757575);
+inline constexpr engine::Color white = engine::Color::rgb(0xFFFFFF);
+inline constexpr engine::Color black = engine::Color::rgb(0x000000);
+inline constexpr engine::Color green = engine::Color::rgb(0x43A047);
+inline constexpr engine::Color orange = engine::Color::rgb(0xFB8C00);
+inline constexpr engine::Color red = engine::Color::rgb(0xE53935);
+}  // namespace palette
+
+// A picture button: a face image (darkened or swapped while pressed) with an
+// optional label. The release counts only when the finger lifts over it.
+struct ImageButtonSpec {
+    std::string image;
+    std::optional<std::string> pressedImage;
+    float width = 0, height = 0;
+    std::string label;
+    std::string font;
+    float fontSize = 0;
+    engine::Color labelColor = palette::white;
+    engine::Color pressedLabelColor = palette::darkGrey;
+    std::optional<engine::Color> tint;
+};
+
+// The group is centred on (x, y) like any display object; move it to place it.
+engine::Group& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& spec,
+                              std::function<void()> onRelease);
+
+// Light grey full-screen background.
+void addBackground(AppContext& ctx, engine::Group& parent);
+
+// The header bar across the top with its title, and a back button at the left
+// when onBack is given. Returns the header group.
+engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::string& title,
+                         std::function<void()> onBack = {});
+
+// Text with the app's defaults: left/top anchored at (x, y).
+engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string& text, const std::string& font,
+                      float size, engine::Color color, float x, float y);
+
+// "MM:SS" for a number of seconds (90 -> "01:30").
+std::string formatCountdown(int seconds);
+
+}  // namespace app

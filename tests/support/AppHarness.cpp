@@ -1,0 +1,64 @@
+#include "support/AppHarness.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "app/utils/askingPopup.h"
+#include "support/EngineHarness.h"
+
+namespace testing_support {
+
+namespace {
+
+std::filesystem::path freshDirectory() {
+    static std::atomic<int> counter{0};
+    auto dir = std::filesystem::temp_directory_path() /
+               ("pushups-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform(fakes)) {
+    auto alertsDouble = std::make_unique<fakes::FakeAlerts>();
+    alerts = alertsDouble.get();
+    platform.alerts = std::move(alertsDouble);
+    if (options.configure) options.configure(fakes);
+    ownsDataDir = options.dataDir.empty();
+    dataDir = ownsDataDir ? freshDirectory() : options.dataDir;
+
+    engine::RuntimeOptions ro;
+    ro.width = fakes.device->widthPx;
+    ro.height = fakes.device->heightPx;
+    ro.target = engine::RenderTarget::offscreen;
+    ro.assetDir = testAssetDir();
+    ro.drawEveryFrame = false;
+    runtime = std::make_unique<engine::Runtime>(ro, *fakes.clock, log);
+
+    if (options.seed) {
+        app::Store seedStore(log, *fakes.clock);
+        seedStore.open(dataDir / "pushups.sqlite");
+        seedStore.createTables();
+        options.seed(seedStore);
+    }
+    app = std::make_unique<app::App>(*runtime, platform, log,
+                                     app::AppOptions{dataDir, testAssetDir(), std::nullopt});
+}
+
+AppParts::~AppParts() {
+    app.reset();
+    runtime.reset();
+    if (ownsDataDir) std::filesystem::remove_all(dataDir);
+}
+
+AppHarness::AppHarness(AppHarnessOptions options)
+    : AppParts(std::move(options)), UserDriver(*AppParts::runtime, *AppParts::fakes.clock) {
+    app->start();
+    advance(16);
+}
+
+bool AppHarness::popupShown() { return ctx().askPopup->isOnScreen(); }
+
+}  // namespace testing_support

@@ -1,0 +1,61 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppContext.h"
+#include "app/data/store.h"
+#include "app/startup.h"
+#include "support/FakeAlerts.h"
+#include "support/FakePlatform.h"
+#include "support/UserDriver.h"
+
+namespace testing_support {
+
+struct AppHarnessOptions {
+    // Runs before start-up: set the device, the locale, preferences, failures...
+    std::function<void(fakes::FakePlatformHandles&)> configure;
+    // Runs after the store is open and before start-up reads it: seed rows.
+    std::function<void(app::Store&)> seed;
+    // Empty: a fresh temporary data directory, removed afterwards. Give the
+    // directory of an earlier harness to start the app again on its data.
+    std::filesystem::path dataDir;
+};
+
+// Built before the driver that acts on it.
+struct AppParts {
+    explicit AppParts(AppHarnessOptions options);
+    ~AppParts();
+    fakes::FakePlatformHandles fakes;
+    fakes::FakeAlerts* alerts = nullptr;
+    platform::Platform platform;
+    platform::Log log{platform::Log::Echo::quiet};
+    std::filesystem::path dataDir;
+    bool ownsDataDir = false;
+    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<app::App> app;
+};
+
+// The real app, offscreen, on a temporary data directory with a virtual clock
+// and recording platform doubles, driven as a user would.
+class AppHarness : private AppParts, public UserDriver {
+public:
+    explicit AppHarness(AppHarnessOptions options = {});
+
+    app::AppContext& ctx() { return app->context(); }
+    app::Store& store() { return app->store(); }
+    fakes::FakePlatformHandles& fake() { return fakes; }
+    fakes::FakeAlerts& alert() { return *alerts; }
+    platform::Log& log() { return AppParts::log; }
+    const std::filesystem::path& dataDirectory() const { return dataDir; }
+    // Keeps the data directory when this harness ends, for a second start.
+    void keepDataDirectory() { ownsDataDir = false; }
+    std::optional<std::string> setting(const std::string& key) { return store().read(app::Table::settings, key); }
+    std::optional<std::string> statistic(const std::string& key) { return store().read(app::Table::statistic, key); }
+    // Presses the button with this label in the question popup.
+    bool answerPopup(const std::string& label) { return tapText(label); }
+    bool popupShown();
+};
+
+}  // namespace testing_support

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/data/storeTypes.h"
+
+namespace app {
+
+class Store;
+
+// Writes collected to run as one transaction: all of them land, or none.
+// Statements are kept as text with their values apart, so every value is bound.
+class Batch {
+public:
+    struct Statement {
+        std::string sql;
+        std::vector<std::string> params;
+    };
+
+    void insert(Table table, std::string_view key, std::string_view value);
+    // Sets every row of that name; a missing key changes nothing.
+    void update(Table table, std::string_view key, std::string_view value);
+    // As update, but inserts the row when the key is missing, so the value is kept either way.
+    void set(Table table, std::string_view key, std::string_view value);
+    // Sets the value of every row of the table.
+    void setEvery(Table table, std::string_view value);
+    void appendHistory(const HistoryRow& row);
+    void deleteHistory();
+
+    const std::vector<Statement>& statements() const { return statements_; }
+
+private:
+    friend class Store;
+    void add(std::string sql, std::vector<std::string> params = {});
+
+    std::vector<Statement> statements_;
+};
+
+}  // namespace app

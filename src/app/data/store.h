@@ -1,0 +1,107 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/data/batch.h"
+#include "app/data/storeTypes.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+struct sqlite3;
+
+namespace app {
+
+// Everything the app remembers between runs, in one SQLite file over one connection.
+// Reads never fail loudly: a missing or unreadable value reads as nothing.
+// Every write is retried a bounded number of times; past the bound the write
+// reports false and the write-failure handler is told, so the screen can stop
+// and ask the user instead of going on with unsaved progress.
+class Store {
+public:
+    using Sleeper = std::function<void(std::chrono::milliseconds)>;
+
+    enum class OpenStatus {
+        opened,           // the file was usable (or did not exist and was created)
+        replacedDamaged,  // the file was damaged: it was moved aside and a fresh database started
+        failed,           // no database could be opened
+    };
+    struct OpenResult {
+        OpenStatus status = OpenStatus::failed;
+        std::filesystem::path damagedCopy;  // where the damaged file was kept
+        std::string error;
+    };
+
+    // Account rows are written once and their failure is left to the caller.
+    enum class Retry { bounded, none };
+
+    static constexpr int writeAttempts = 5;
+    static constexpr std::chrono::milliseconds retryPause{250};
+
+    Store(platform::Log& log, const platform::Clock& clock, Sleeper sleeper = realSleep);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    OpenResult open(const std::filesystem::path& path);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // The five tables, created when missing, in one transaction.
+    bool createTables();
+
+    // Value of the first row of that name in row order.
+    std::optional<std::string> read(Table table, std::string_view key) const;
+    // The value as a decimal whole number; a missing row or any other text gives the default.
+    int readInt(Table table, std::string_view key, int defaultValue) const;
+    // A missing row gives the default; a present one is true exactly when it reads "true".
+    bool readBool(Table table, std::string_view key, bool defaultValue) const;
+    bool hasAnyRow(Table table) const;
+    bool insert(Table table, std::string_view key, std::string_view value, Retry retry = Retry::bounded);
+    // Sets every row of that name; a missing key changes nothing and succeeds.
+    bool update(Table table, std::string_view key, std::string_view value, Retry retry = Retry::bounded);
+
+    bool appendHistory(const HistoryRow& row);
+    History readHistory() const;
+    bool deleteHistory();
+
+    // nextTrainingDay and nextTrainingHour together; a missing row is inserted.
+    bool storeNextTrainingPair(int day, int hour);
+    // Every statistic value and the next-training pair to "0", history emptied; nothing else changes.
+    bool resetProgress();
+    // The five progress values received from the account; a missing row is inserted.
+    bool writeRestoredProgress(std::string_view program, std::string_view day, std::string_view level,
+                               std::string_view total, std::string_view programChange);
+    // Runs the writes that fill() collects as one transaction.
+    bool transaction(const std::function<void(Batch&)>& fill);
+    bool commit(const Batch& batch, Retry retry = Retry::bounded);
+
+    bool isRated() const;
+    bool addRated();
+
+    // Called once for every write that stays refused past the retry bound.
+    void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure_ = std::move(handler); }
+
+    static void realSleep(std::chrono::milliseconds pause);
+
+private:
+    enum class Health { sound, damaged, busy, unreadable };
+
+    bool openConnection(const std::filesystem::path& path, std::string& error);
+    Health checkHealth(std::string& error) const;
+    std::filesystem::path damagedCopyPath(const std::filesystem::path& path) const;
+    bool moveAside(const std::filesystem::path& path, const std::filesystem::path& copy, std::string& error);
+    bool runOnce(const Batch& batch, std::string& error);
+    bool tableHasRow(std::string_view name) const;
+
+    platform::Log& log_;
+    const platform::Clock& clock_;
+    Sleeper sleeper_;
+    std::function<void()> onWriteFailure_;
+    sqlite3* db_ = nullptr;
+};
+
+}  // namespace app

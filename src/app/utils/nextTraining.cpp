@@ -1,0 +1,74 @@
+#include "app/utils/nextTraining.h"
+
+#include <chrono>
+
+namespace app {
+
+namespace {
+
+constexpr int defaultDelayHours = 48;
+
+}  // namespace
+
+UtcMoment nextTrainingMoment(int64_t baseSeconds, int delayHours) {
+    using namespace std::chrono;
+    const int64_t epoch = baseSeconds + int64_t{3600} * delayHours;
+    const sys_seconds moment{seconds{epoch}};
+    const sys_days dayPoint = floor<days>(moment);
+    const year_month_day date{dayPoint};
+    const hh_mm_ss time{moment - dayPoint};
+    const sys_days yearStart{date.year() / January / 1};
+
+    UtcMoment result;
+    result.epochSeconds = epoch;
+    result.year = static_cast<int>(date.year());
+    result.month = static_cast<int>(static_cast<unsigned>(date.month()));
+    result.day = static_cast<int>(static_cast<unsigned>(date.day()));
+    result.hour = static_cast<int>(time.hours().count());
+    result.minute = static_cast<int>(time.minutes().count());
+    result.dayOfYear = static_cast<int>((dayPoint - yearStart).count()) + 1;
+    return result;
+}
+
+bool storeNextTraining(Store& store, const UtcMoment& moment) {
+    return store.storeNextTrainingPair(moment.dayOfYear, moment.hour);
+}
+
+void scheduleTrainingReminder(platform::Notifications& notifications, const Localize& localize,
+                              const UtcMoment& moment) {
+    cancelTrainingReminders(notifications);
+    platform::LocalNotification reminder;
+    reminder.utcSeconds = moment.epochSeconds;
+    reminder.alert = localize.getStr("time_to_train");
+    reminder.custom["msg"] = "trainNotification";
+    notifications.schedule(reminder);
+}
+
+void cancelTrainingReminders(platform::Notifications& notifications) { notifications.cancelAll(); }
+
+std::string formatHoursLabel(const Localize& localize, int hours) {
+    const int lastDigit = hours % 10;
+    const char* key = "hour5_10";
+    if (hours >= 11 && hours <= 20)
+        key = "hours11_20";
+    else if (lastDigit == 1)
+        key = "hour1";
+    else if (lastDigit >= 2 && lastDigit <= 4)
+        key = "hour2_4";
+    return std::to_string(hours) + " " + localize.getStr(key);
+}
+
+NextTrainingOutcome applyNextTrainingRule(Store& store, platform::Notifications& notifications,
+                                          const Localize& localize, int64_t baseSeconds,
+                                          MissingReminderSetting missing) {
+    const bool missingCountsAsOn = missing == MissingReminderSetting::countsAsOn;
+    if (!store.readBool(Table::settings, "notificationEnabled", missingCountsAsOn))
+        return NextTrainingOutcome::remindersOff;
+    const int delay = store.readInt(Table::settings, "notificationDelay", defaultDelayHours);
+    const UtcMoment moment = nextTrainingMoment(baseSeconds, delay);
+    if (!storeNextTraining(store, moment)) return NextTrainingOutcome::notStored;
+    scheduleTrainingReminder(notifications, localize, moment);
+    return NextTrainingOutcome::scheduled;
+}
+
+}  // namespace app

@@ -1,0 +1,108 @@
+#include "app/utils/localize.h"
+
+#include <gtest/gtest.h>
+
+#include "unit/TempDir.h"
+
+namespace {
+
+class LocalizeTest : public ::testing::Test {
+protected:
+    LocalizeTest() {
+        assets.write("lang/ENG.json", R"({"ok": "OK", "time_to_train": "Time to train!", "onlyEnglish": "English only",
+                                         "12": "twelve"})");
+        assets.write("lang/PL.json", R"({"ok": "Dobrze", "time_to_train": "Czas na trening!"})");
+        assets.write("lang/RUS.json", R"({"ok": "Хорошо"})");
+        assets.write("lang/FRA.json", R"({"ok": "D'accord", "broken": 5})");
+        assets.write("lang/TUR.json", R"({"ok": "Tamam",)");
+    }
+
+    int linesEqualTo(const std::string& text) const {
+        int n = 0;
+        for (const auto& line : log.lines()) n += line == text;
+        return n;
+    }
+
+    TempDir assets;
+    platform::Log log{platform::Log::Echo::quiet};
+    std::string currentLanguage = "ENG";
+};
+
+TEST_F(LocalizeTest, LookupsFollowTheCallersLanguageAtEveryCall) {
+    const app::Localize localize(assets.path(), currentLanguage, log);
+    EXPECT_EQ(localize.getStr("ok"), "OK");
+    currentLanguage = "PL";
+    EXPECT_EQ(localize.getStr("ok"), "Dobrze");
+    currentLanguage = "RUS";
+    EXPECT_EQ(localize.getStr("ok"), "Хорошо");
+    EXPECT_FALSE(log.contains("Error!"));
+}
+
+TEST_F(LocalizeTest, AMissingTextFallsBackToEnglishThenToEmptyAndNamesTheKey) {
+    currentLanguage = "PL";
+    const app::Localize localize(assets.path(), currentLanguage, log);
+    log.clear();
+
+    EXPECT_EQ(localize.getStr("onlyEnglish"), "English only");
+    EXPECT_EQ(linesEqualTo("Error! This string does not exist!onlyEnglish"), 1);
+
+    EXPECT_EQ(localize.getStr("nowhere"), "");
+    EXPECT_EQ(linesEqualTo("Error! This string does not exist!nowhere"), 1);
+
+    currentLanguage = "ENG";
+    EXPECT_EQ(localize.getStr("nowhere"), "");
+    EXPECT_EQ(linesEqualTo("Error! This string does not exist!nowhere"), 2);
+}
+
+TEST_F(LocalizeTest, ALanguageWithoutAUsableTableActsAsIfEveryKeyWereMissing) {
+    const app::Localize localize(assets.path(), currentLanguage, log);
+    for (const char* code : {"UA", "TUR", "XX", ""}) {
+        SCOPED_TRACE(code);
+        currentLanguage = code;
+        log.clear();
+        EXPECT_EQ(localize.getStr("ok"), "OK");
+        EXPECT_EQ(linesEqualTo("Error! This string does not exist!ok"), 1);
+    }
+    // A value that is not text is left out of its table.
+    currentLanguage = "FRA";
+    EXPECT_EQ(localize.getStr("broken"), "");
+}
+
+TEST_F(LocalizeTest, ANumberIsLookedUpAsItsText) {
+    const app::Localize localize(assets.path(), currentLanguage, log);
+    EXPECT_EQ(localize.getStr(12), "twelve");
+}
+
+TEST_F(LocalizeTest, SetLanguageRecordsOnlyLanguagesThatHaveATable) {
+    app::Localize localize(assets.path(), currentLanguage, log);
+    localize.setLanguage("PL");
+    EXPECT_EQ(localize.language(), "PL");
+    EXPECT_FALSE(log.contains("Error! This language does not exist"));
+
+    localize.setLanguage("UA");
+    EXPECT_EQ(localize.language(), "PL");
+    EXPECT_EQ(linesEqualTo("Error! This language does not exist"), 1);
+
+    // Lookups still follow the caller's value, not the recorded language.
+    EXPECT_EQ(localize.getStr("ok"), "OK");
+}
+
+TEST_F(LocalizeTest, AvailableLanguagesAreThoseWithATableInFlagOrder) {
+    const app::Localize some(assets.path(), currentLanguage, log);
+    EXPECT_EQ(some.getAvailableLanguages(), (std::vector<std::string>{"RUS", "PL", "FRA", "ENG"}));
+
+    for (const char* code : {"ENG", "TUR", "IT", "UA", "ES"}) assets.write(std::string("lang/") + code + ".json", "{}");
+    const app::Localize all(assets.path(), currentLanguage, log);
+    EXPECT_EQ(all.getAvailableLanguages(),
+              (std::vector<std::string>{"RUS", "UA", "PL", "ES", "IT", "FRA", "TUR", "ENG"}));
+}
+
+TEST(LanguageForLocale, MapsTheSevenLocalesAndEverythingElseToEnglish) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ru", "RUS"}, {"uk", "UA"},  {"pl", "PL"},  {"es", "ES"}, {"it", "IT"},  {"fr", "FRA"},
+        {"tr", "TUR"}, {"en", "ENG"}, {"de", "ENG"}, {"", "ENG"},  {"RU", "ENG"}, {"ua", "ENG"},
+    };
+    for (const auto& [locale, code] : cases) EXPECT_EQ(app::languageForLocale(locale), code) << locale;
+}
+
+}  // namespace

@@ -1,0 +1,416 @@
+#include "app/data/store.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "unit/TempDir.h"
+
+using app::HistoryRow;
+using app::Store;
+using app::Table;
+
+namespace {
+
+// A second connection to the same file, as another process would hold it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const std::filesystem::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    void exec(const std::string& sql) {
+        char* message = nullptr;
+        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << (message ? message : "");
+        sqlite3_free(message);
+    }
+    // Every row of the query, its columns joined by '|', rows by ';'.
+    std::string rows(const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_);
+            return out;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (!out.empty()) out += ';';
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (c) out += '|';
+                const auto* text = sqlite3_column_text(stmt, c);
+                out += text ? reinterpret_cast<const char*>(text) : "NULL";
+            }
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+int countLines(const platform::Log& log, const std::string& text) {
+    int n = 0;
+    for (const auto& line : log.lines()) n += line == text;
+    return n;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    StoreTest() : store(log, clock, [this](std::chrono::milliseconds pause) { onSleep(pause); }) {}
+
+    void SetUp() override {
+        ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+        ASSERT_TRUE(store.createTables());
+        store.setWriteFailureHandler([this] { ++failuresReported; });
+    }
+
+    // Nothing really waits; a test may act while the store would be pausing.
+    void onSleep(std::chrono::milliseconds pause) {
+        pauses.push_back(pause);
+        if (duringPause) std::exchange(duringPause, nullptr)();
+    }
+
+    TempDir dir;
+    std::filesystem::path file = dir / "pushups.sqlite";
+    platform::Log log{platform::Log::Echo::quiet};
+    platform::VirtualClock clock;
+    std::vector<std::chrono::milliseconds> pauses;
+    std::function<void()> duringPause;
+    int failuresReported = 0;
+    Store store;
+};
+
+// --- named values ---
+
+TEST_F(StoreTest, ReadGivesTheFirstRowOfThatNameAndNothingWhenMissing) {
+    ASSERT_TRUE(store.insert(Table::settings, "language", "PL"));
+    ASSERT_TRUE(store.insert(Table::settings, "language", "ENG"));
+    EXPECT_EQ(store.read(Table::settings, "language"), "PL");
+    EXPECT_EQ(store.read(Table::settings, "notificationDelay"), std::nullopt);
+    // Each table keeps its own names.
+    EXPECT_EQ(store.read(Table::statistic, "language"), std::nullopt);
+    EXPECT_EQ(store.read(Table::trainingSettings, "language"), std::nullopt);
+}
+
+TEST_F(StoreTest, UpdateSetsEveryRowOfThatNameAndNoOther) {
+    ASSERT_TRUE(store.insert(Table::statistic, "total", "5"));
+    ASSERT_TRUE(store.insert(Table::statistic, "currentDay", "2"));
+    ASSERT_TRUE(store.insert(Table::statistic, "total", "7"));
+    ASSERT_TRUE(store.update(Table::statistic, "total", "40"));
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|40;currentDay|2;total|40");
+}
+
+TEST_F(StoreTest, UpdateOfAMissingKeyChangesNothingAndSucceeds) {
+    EXPECT_TRUE(store.update(Table::settings, "vibro", "false"));
+    EXPECT_TRUE(store.update(Table::trainingSettings, "remember", "true"));
+    EXPECT_FALSE(store.hasAnyRow(Table::settings));
+    EXPECT_FALSE(store.hasAnyRow(Table::trainingSettings));
+    EXPECT_FALSE(log.contains("error writing to DB"));
+}
+
+TEST_F(StoreTest, ValuesReadBackExactlyAsWrittenAndAreBoundNotSpliced) {
+    // Columns carry no type, so "07" must not turn into 7.
+    const std::string values[] = {"07", "0010", " 5", "", "it's \"quoted\"", "x'); DROP TABLE settings; --",
+                                  "Ćwiczenie ğüş"};
+    for (const auto& value : values) {
+        SCOPED_TRACE(value);
+        const std::string key = "key " + value;
+        ASSERT_TRUE(store.insert(Table::settings, key, value));
+        EXPECT_EQ(store.read(Table::settings, key), value);
+    }
+    EXPECT_TRUE(store.hasAnyRow(Table::settings));
+}
+
+TEST_F(StoreTest, ReadIntConvertsDecimalTextAndFallsBackOnAnythingElse) {
+    struct Case {
+        std::string stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {"10", 10}, {"6", 6}, {"0", 0}, {"-3", -3}, {"abc", 99},
+        {"", 99}, {"12abc", 99}, {"1.5", 99}, {"99999999999999", 99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string key = "value " + c.stored;
+        ASSERT_TRUE(store.insert(Table::statistic, key, c.stored));
+        EXPECT_EQ(store.readInt(Table::statistic, key, 99), c.expected);
+    }
+    EXPECT_EQ(store.readInt(Table::statistic, "missing", 48), 48);
+}
+
+TEST_F(StoreTest, NumbersCompareAsNumbersNotAsText) {
+    ASSERT_TRUE(store.insert(Table::statistic, "currentDay", "10"));
+    ASSERT_TRUE(store.insert(Table::statistic, "currentLevel", "6"));
+    EXPECT_GT(store.readInt(Table::statistic, "currentDay", 0), store.readInt(Table::statistic, "currentLevel", 0));
+}
+
+TEST_F(StoreTest, ReadBoolIsTrueOnlyForTrueAndTheDefaultOnlyWhenMissing) {
+    ASSERT_TRUE(store.insert(Table::settings, "vibro", "true"));
+    ASSERT_TRUE(store.insert(Table::settings, "warm_up", "false"));
+    ASSERT_TRUE(store.insert(Table::settings, "AutoMode", "yes"));
+    EXPECT_TRUE(store.readBool(Table::settings, "vibro", false));
+    EXPECT_FALSE(store.readBool(Table::settings, "warm_up", true));
+    EXPECT_FALSE(store.readBool(Table::settings, "AutoMode", true));
+    EXPECT_TRUE(store.readBool(Table::settings, "SensorMode", true));
+    EXPECT_FALSE(store.readBool(Table::settings, "SensorMode", false));
+}
+
+TEST_F(StoreTest, CreatingTablesAgainKeepsWhatIsStored) {
+    ASSERT_TRUE(store.insert(Table::statistic, "programChange", "0"));
+    ASSERT_TRUE(store.appendHistory({"Mar 07 2020", "12", "program0", "", "0"}));
+    ASSERT_TRUE(store.addRated());
+    ASSERT_TRUE(store.createTables());
+    EXPECT_EQ(store.read(Table::statistic, "programChange"), "0");
+    EXPECT_EQ(store.readHistory().values.size(), 1u);
+    EXPECT_TRUE(store.isRated());
+}
+
+// --- history ---
+
+TEST_F(StoreTest, HistoryReadsBackInRowOrderAsFiveLists) {
+    const HistoryRow rows[] = {
+        {"Mar 07 2020", "12", "program0", "", "0"},
+        {"Mar 09 2020", "134", "program7", "3", "1"},
+        {"Mar 11 2020", "40", "Custom", "", "1"},
+    };
+    for (const auto& row : rows) ASSERT_TRUE(store.appendHistory(row));
+    const app::History history = store.readHistory();
+    EXPECT_EQ(history.dates, (std::vector<std::string>{"Mar 07 2020", "Mar 09 2020", "Mar 11 2020"}));
+    EXPECT_EQ(history.values, (std::vector<std::string>{"12", "134", "40"}));
+    EXPECT_EQ(history.programs, (std::vector<std::string>{"program0", "program7", "Custom"}));
+    EXPECT_EQ(history.days, (std::vector<std::string>{"", "3", ""}));
+    EXPECT_EQ(history.results, (std::vector<std::string>{"0", "1", "1"}));
+
+    ASSERT_TRUE(store.deleteHistory());
+    EXPECT_TRUE(store.readHistory().dates.empty());
+}
+
+// --- batches ---
+
+TEST_F(StoreTest, ResetProgressZeroesProgressAndTouchesNothingElse) {
+    ASSERT_TRUE(store.transaction([](app::Batch& b) {
+        b.insert(Table::statistic, "total", "1530");
+        b.insert(Table::statistic, "currentProgram", "7");
+        b.insert(Table::statistic, "currentDay", "3");
+        b.insert(Table::statistic, "currentLevel", "33");
+        b.insert(Table::statistic, "programChange", "1");
+        b.insert(Table::settings, "language", "PL");
+        b.insert(Table::settings, "notificationEnabled", "false");
+        b.insert(Table::settings, "notificationDelay", "30");
+        b.insert(Table::settings, "nextTrainingDay", "45");
+        b.insert(Table::settings, "nextTrainingHour", "10");
+        b.insert(Table::trainingSettings, "remember", "true");
+        b.appendHistory({"Mar 07 2020", "12", "program0", "", "0"});
+        b.appendHistory({"Mar 09 2020", "134", "program7", "3", "1"});
+    }));
+    ASSERT_TRUE(store.addRated());
+
+    ASSERT_TRUE(store.resetProgress());
+
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"),
+              "total|0;currentProgram|0;currentDay|0;currentLevel|0;programChange|0");
+    EXPECT_EQ(other.rows("SELECT name, value FROM settings ORDER BY id"),
+              "language|PL;notificationEnabled|false;notificationDelay|30;nextTrainingDay|0;nextTrainingHour|0");
+    EXPECT_EQ(other.rows("SELECT name, value FROM trainingSettings"), "remember|true");
+    EXPECT_EQ(other.rows("SELECT count(*) FROM fullStatistic"), "0");
+    EXPECT_TRUE(store.isRated());
+}
+
+TEST_F(StoreTest, NextTrainingPairIsWrittenWhetherOrNotItsRowsExist) {
+    ASSERT_TRUE(store.storeNextTrainingPair(1, 10));
+    ASSERT_TRUE(store.storeNextTrainingPair(366, 23));
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT name, value FROM settings ORDER BY id"), "nextTrainingDay|366;nextTrainingHour|23");
+}
+
+TEST_F(StoreTest, RestoredProgressReplacesTheFiveValues) {
+    ASSERT_TRUE(store.transaction([](app::Batch& b) {
+        b.insert(Table::statistic, "programChange", "0");
+        b.insert(Table::statistic, "total", "0");
+        b.insert(Table::statistic, "currentDay", "0");
+    }));
+    ASSERT_TRUE(store.writeRestoredProgress("12", "2", "57", "4210", "1"));
+    EXPECT_EQ(store.read(Table::statistic, "currentProgram"), "12");
+    EXPECT_EQ(store.read(Table::statistic, "currentDay"), "2");
+    EXPECT_EQ(store.read(Table::statistic, "currentLevel"), "57");
+    EXPECT_EQ(store.read(Table::statistic, "total"), "4210");
+    EXPECT_EQ(store.read(Table::statistic, "programChange"), "1");
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT count(*) FROM statistic"), "5");
+}
+
+TEST_F(StoreTest, RatedAfterTheFirstRatedRow) {
+    EXPECT_FALSE(store.isRated());
+    ASSERT_TRUE(store.addRated());
+    EXPECT_TRUE(store.isRated());
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT rated FROM rateApp"), "true");
+}
+
+// --- durability and failed writes ---
+
+TEST_F(StoreTest, AnotherConnectionSeesAWriteAsSoonAsItReturns) {
+    ASSERT_TRUE(store.insert(Table::statistic, "total", "12"));
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT value FROM statistic WHERE name = 'total'"), "12");
+    ASSERT_TRUE(store.update(Table::statistic, "total", "24"));
+    EXPECT_EQ(other.rows("SELECT value FROM statistic WHERE name = 'total'"), "24");
+}
+
+TEST_F(StoreTest, ALockedDatabaseIsRetriedUpToTheBoundThenReported) {
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+
+    EXPECT_FALSE(store.insert(Table::statistic, "total", "12"));
+
+    EXPECT_EQ(countLines(log, "error writing to DB"), Store::writeAttempts);
+    EXPECT_EQ(pauses.size(), static_cast<size_t>(Store::writeAttempts - 1));
+    EXPECT_EQ(failuresReported, 1);
+    other.exec("ROLLBACK;");
+    EXPECT_EQ(store.read(Table::statistic, "total"), std::nullopt);
+}
+
+TEST_F(StoreTest, AWriteGoesThroughWhenTheLockIsReleasedDuringTheRetries) {
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+    duringPause = [&] { other.exec("ROLLBACK;"); };
+
+    EXPECT_TRUE(store.insert(Table::statistic, "total", "12"));
+
+    EXPECT_EQ(countLines(log, "error writing to DB"), 1);
+    EXPECT_EQ(failuresReported, 0);
+    EXPECT_EQ(store.read(Table::statistic, "total"), "12");
+}
+
+TEST_F(StoreTest, AWriteWithoutRetryIsTriedOnceAndLeftToTheCaller) {
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+    EXPECT_FALSE(store.insert(Table::settings, "RememberMe", "true", Store::Retry::none));
+    EXPECT_EQ(countLines(log, "error writing to DB"), 1);
+    EXPECT_TRUE(pauses.empty());
+    EXPECT_EQ(failuresReported, 0);
+}
+
+TEST_F(StoreTest, ABatchThatFailsHalfwayLeavesNothingWritten) {
+    ASSERT_TRUE(store.transaction([](app::Batch& b) {
+        b.insert(Table::statistic, "total", "1530");
+        b.insert(Table::settings, "nextTrainingDay", "45");
+        b.appendHistory({"Mar 07 2020", "12", "program0", "", "0"});
+    }));
+    // The reset zeroes statistic and settings rows first; its last step, emptying
+    // the history, is refused every time.
+    OtherConnection other(file);
+    other.exec("CREATE TRIGGER refuse BEFORE DELETE ON fullStatistic BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+
+    EXPECT_FALSE(store.resetProgress());
+
+    EXPECT_EQ(failuresReported, 1);
+    EXPECT_EQ(countLines(log, "error writing to DB"), Store::writeAttempts);
+    EXPECT_EQ(store.read(Table::statistic, "total"), "1530");
+    EXPECT_EQ(store.read(Table::settings, "nextTrainingDay"), "45");
+    EXPECT_EQ(store.readHistory().dates.size(), 1u);
+    // The connection is usable again afterwards.
+    other.exec("DROP TRIGGER refuse;");
+    EXPECT_TRUE(store.resetProgress());
+    EXPECT_EQ(store.read(Table::statistic, "total"), "0");
+}
+
+// --- opening ---
+
+std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class StoreOpenTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::filesystem::path file = dir / "pushups.sqlite";
+    platform::Log log{platform::Log::Echo::quiet};
+    platform::VirtualClock clock{1767225600 + 3 * 3600 + 4 * 60 + 5};  // 2026-01-01 03:04:05 UTC
+    Store store{log, clock, [](std::chrono::milliseconds) {}};
+};
+
+TEST_F(StoreOpenTest, AMissingFileIsCreatedAndAnExistingOneKeepsItsData) {
+    ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_TRUE(store.createTables());
+    ASSERT_TRUE(store.insert(Table::settings, "language", "TUR"));
+    store.close();
+
+    Store again(log, clock);
+    ASSERT_EQ(again.open(file).status, Store::OpenStatus::opened);
+    EXPECT_EQ(again.read(Table::settings, "language"), "TUR");
+}
+
+TEST_F(StoreOpenTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshStoreStarts) {
+    const std::string garbage = "These bytes are not a database, but somebody's progress may hide in them.";
+    dir.write("pushups.sqlite", garbage);
+
+    const Store::OpenResult result = store.open(file);
+
+    ASSERT_EQ(result.status, Store::OpenStatus::replacedDamaged);
+    EXPECT_EQ(result.damagedCopy, dir / "pushups.sqlite.damaged-20260101T030405Z");
+    EXPECT_EQ(contentOf(result.damagedCopy), garbage);
+    ASSERT_TRUE(store.createTables());
+    ASSERT_TRUE(store.insert(Table::settings, "language", "ENG"));
+    EXPECT_EQ(store.read(Table::settings, "language"), "ENG");
+}
+
+TEST_F(StoreOpenTest, ADatabaseWithDamagedPagesIsKeptAsideToo) {
+    {
+        ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+        ASSERT_TRUE(store.createTables());
+        ASSERT_TRUE(store.transaction([](app::Batch& b) {
+            for (int i = 0; i < 400; ++i) b.appendHistory({"Mar 07 2020", std::to_string(i), "program0", "", "0"});
+        }));
+        store.close();
+    }
+    // Overwrite the second page, leaving the file header intact.
+    const std::string original = contentOf(file);
+    ASSERT_GT(original.size(), 3 * 4096u);
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(4096);
+        out << std::string(4096, '\xA5');
+    }
+    const std::string damaged = contentOf(file);
+
+    const Store::OpenResult result = store.open(file);
+
+    ASSERT_EQ(result.status, Store::OpenStatus::replacedDamaged);
+    EXPECT_EQ(contentOf(result.damagedCopy), damaged);
+    ASSERT_TRUE(store.createTables());
+    EXPECT_TRUE(store.readHistory().dates.empty());
+}
+
+TEST_F(StoreOpenTest, ASecondDamageInTheSameSecondDoesNotOverwriteTheFirstCopy) {
+    dir.write("pushups.sqlite", "first damaged file");
+    const auto first = store.open(file);
+    store.close();
+    dir.write("pushups.sqlite", "second damaged file");
+    const auto second = store.open(file);
+    ASSERT_EQ(second.status, Store::OpenStatus::replacedDamaged);
+    EXPECT_NE(first.damagedCopy, second.damagedCopy);
+    EXPECT_EQ(contentOf(first.damagedCopy), "first damaged file");
+    EXPECT_EQ(contentOf(second.damagedCopy), "second damaged file");
+}
+
+TEST_F(StoreOpenTest, WritesWithoutAnOpenDatabaseFailAndAreReported) {
+    int reported = 0;
+    store.setWriteFailureHandler([&] { ++reported; });
+    EXPECT_FALSE(store.insert(Table::settings, "language", "ENG"));
+    EXPECT_EQ(reported, 1);
+    EXPECT_EQ(store.read(Table::settings, "language"), std::nullopt);
+}
+
+}  // namespace

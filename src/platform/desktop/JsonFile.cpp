@@ -1,0 +1,83 @@
+#include "platform/desktop/JsonFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Makes the rename itself durable.
+void syncDirectory(const std::filesystem::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> JsonFile::load() const {
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto document = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) {
+        log_.line("damaged file " + path_.string() + ": not valid JSON, read as empty");
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool JsonFile::save(const nlohmann::json& document) const {
+    const std::filesystem::path temp = path_.string() + ".tmp";
+    const std::string text = document.dump(2) + "\n";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        log_.line("cannot write " + temp.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        log_.line("cannot write " + path_.string() + ": " + std::strerror(error));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncDirectory(path_.parent_path());
+    return true;
+}
+
+bool JsonFile::remove() const {
+    std::error_code error;
+    std::filesystem::remove(path_, error);
+    if (error) log_.line("cannot remove " + path_.string() + ": " + error.message());
+    return !error;
+}
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/desktop/LocalGameServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace platform {
+
+namespace {
+
+std::string newPlayerId() {
+    std::random_device random;
+    const uint64_t bits = (static_cast<uint64_t>(random()) << 32) ^ random();
+    char text[32];
+    std::snprintf(text, sizeof text, "local-%016llx", static_cast<unsigned long long>(bits));
+    return text;
+}
+
+std::string userName() {
+    for (const char* name : {"USER", "LOGNAME"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return value;
+    }
+    return "Player";
+}
+
+}  // namespace
+
+LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, Options options, Log& log)
+    : file_(dataDir / "gameservices.json", log), options_(std::move(options)), log_(log) {
+    player_.displayName = userName();
+    load();
+    if (player_.playerId.empty()) {
+        player_.playerId = newPlayerId();
+        save();
+    }
+}
+
+void LocalGameServices::load() {
+    const auto document = file_.load();
+    if (!document) return;
+    try {
+        player_.playerId = document->at("playerId").get<std::string>();
+        unlocked_ = document->value("achievements", std::set<std::string>{});
+        bestScores_ = document->value("bestScores", std::map<std::string, int64_t>{});
+    } catch (const nlohmann::json::exception&) {
+        log_.line("damaged file " + file_.path().string() + ": read as a new player");
+        player_.playerId.clear();
+        unlocked_.clear();
+        bestScores_.clear();
+    }
+}
+
+void LocalGameServices::save() const {
+    file_.save({{"playerId", player_.playerId}, {"achievements", unlocked_}, {"bestScores", bestScores_}});
+}
+
+void LocalGameServices::init(std::function<void(bool ok)> done) {
+    answers_.push_back([this, done = std::move(done)] {
+        initialized_ = options_.availability == GameServicesAvailability::works;
+        if (!initialized_) log_.line("game services: init failed (turned off)");
+        if (done) done(initialized_);
+    });
+}
+
+void LocalGameServices::signIn(std::function<void(bool ok)> done) {
+    answers_.push_back([this, done = std::move(done)] {
+        signedIn_ = initialized_;
+        if (signedIn_)
+            log_.line("game services: signed in as " + player_.displayName + " (" + player_.playerId + ")");
+        else if (options_.availability == GameServicesAvailability::fails)
+            log_.line("game services: sign-in failed (turned off)");
+        else
+            log_.line("game services: sign-in failed (not initialised)");
+        if (done) done(signedIn_);
+    });
+}
+
+void LocalGameServices::signOut() {
+    if (signedIn_) log_.line("game services: signed out");
+    signedIn_ = false;
+}
+
+void LocalGameServices::unlockAchievement(const std::string& achievementId) {
+    if (!signedIn_) {
+        log_.line("game services: not signed in, achievement " + achievementId + " not unlocked");
+        return;
+    }
+    if (unlocked_.insert(achievementId).second) save();
+}
+
+void LocalGameServices::submitScore(const std::string& leaderboardId, int64_t score) {
+    if (!signedIn_) {
+        log_.line("game services: not signed in, score " + std::to_string(score) + " not submitted");
+        return;
+    }
+    auto [best, added] = bestScores_.try_emplace(leaderboardId, score);
+    if (!added && score <= best->second) return;
+    best->second = score;
+    save();
+}
+
+void LocalGameServices::showAchievements() { present(GameScreen::achievements, {}); }
+
+void LocalGameServices::showLeaderboard(const std::string& leaderboardId) {
+    present(GameScreen::leaderboard, leaderboardId);
+}
+
+void LocalGameServices::loadPlayer(std::function<void(bool ok, std::vector<Player>)> done) {
+    answers_.push_back([this, done = std::move(done)] {
+        if (!signedIn_) log_.line("game services: no player loaded, not signed in");
+        if (!done) return;
+        if (signedIn_)
+            done(true, {player_});
+        else
+            done(false, {});
+    });
+}
+
+void LocalGameServices::pump() {
+    // Answers queued by these callbacks wait for the next call.
+    auto due = std::move(answers_);
+    answers_.clear();
+    for (auto& answer : due) answer();
+}
+
+void LocalGameServices::present(GameScreen screen, const std::string& leaderboardId) {
+    if (!presenter_) {
+        log_.line("game services: no screen presenter installed");
+        return;
+    }
+    presenter_(screen, snapshot(leaderboardId));
+}
+
+GameSnapshot LocalGameServices::snapshot(const std::string& leaderboardId) const {
+    GameSnapshot shot;
+    for (const auto& id : options_.achievementIds) shot.achievements.push_back({id, unlocked_.contains(id)});
+    // Unlocked ids outside the configured list still show, after it.
+    for (const auto& id : unlocked_)
+        if (std::find(options_.achievementIds.begin(), options_.achievementIds.end(), id) ==
+            options_.achievementIds.end())
+            shot.achievements.push_back({id, true});
+    shot.leaderboardId = leaderboardId;
+    if (auto best = bestScores_.find(leaderboardId); best != bestScores_.end()) shot.bestScore = best->second;
+    if (signedIn_) shot.player = player_;
+    return shot;
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/GameServices.h"
+#include "platform/Log.h"
+#include "platform/desktop/JsonFile.h"
+
+namespace platform {
+
+enum class GameServicesAvailability { works, fails };
+
+// A local stand-in for the game services: one local player, and the unlocked
+// achievements and best scores kept in "gameservices.json" of the data directory.
+//
+// Answers to init, signIn and loadPlayer are queued and delivered by pump(),
+// which the app's main loop calls every frame, as a remote service would answer
+// on a later turn of the loop. The screens are drawn by the app through the
+// presenter it installs.
+class LocalGameServices final : public GameServices {
+public:
+    struct Options {
+        // "fails" makes init and sign-in fail, for tests and for users who want no services.
+        GameServicesAvailability availability = GameServicesAvailability::works;
+        // Listed on the achievements screen in this order, unlocked or not.
+        std::vector<std::string> achievementIds;
+    };
+
+    LocalGameServices(const std::filesystem::path& dataDir, Options options, Log& log);
+
+    void init(std::function<void(bool ok)> done) override;
+    void signIn(std::function<void(bool ok)> done) override;
+    void signOut() override;
+    bool signedIn() const override { return signedIn_; }
+    void unlockAchievement(const std::string& achievementId) override;
+    void submitScore(const std::string& leaderboardId, int64_t score) override;
+    void showAchievements() override;
+    void showLeaderboard(const std::string& leaderboardId) override;
+    void loadPlayer(std::function<void(bool ok, std::vector<Player>)> done) override;
+    void pump() override;
+    void setPresenter(GameScreenPresenter presenter) override { presenter_ = std::move(presenter); }
+
+    const Player& localPlayer() const { return player_; }
+
+private:
+    void load();
+    void save() const;
+    void present(GameScreen screen, const std::string& leaderboardId);
+    GameSnapshot snapshot(const std::string& leaderboardId) const;
+
+    JsonFile file_;
+    Options options_;
+    Log& log_;
+    Player player_;
+    std::set<std::string> unlocked_;
+    std::map<std::string, int64_t> bestScores_;
+    bool initialized_ = false;
+    bool signedIn_ = false;
+    std::vector<std::function<void()>> answers_;
+    GameScreenPresenter presenter_;
+};
+
+}  // namespace platform

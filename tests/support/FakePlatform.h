@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/Platform.h"
+#include "support/FakeAudio.h"
+#include "support/FakeDevice.h"
+#include "support/FakeGameServices.h"
+#include "support/FakeLinks.h"
+#include "support/FakeNotifications.h"
+#include "support/FakeProximity.h"
+#include "support/FakeVibration.h"
+#include "support/MemoryPreferences.h"
+
+namespace fakes {
+
+// Typed views of the doubles inside a fake platform; valid while it lives.
+struct FakePlatformHandles {
+    platform::VirtualClock* clock = nullptr;
+    FakeDevice* device = nullptr;
+    FakeAudio* audio = nullptr;
+    FakeVibration* vibration = nullptr;
+    FakeProximity* proximity = nullptr;
+    FakeNotifications* notifications = nullptr;
+    MemoryPreferences* preferences = nullptr;
+    FakeLinks* links = nullptr;
+    FakeGameServices* gameServices = nullptr;
+};
+
+// A platform of recording doubles over a virtual clock.
+platform::Platform makeFakePlatform(FakePlatformHandles& handles);
+
+}  // namespace fakes

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "platform/desktop/LocalGameServices.h"
+#include "unit/TempDir.h"
+
+using platform::GameScreen;
+using platform::GameServicesAvailability;
+using platform::GameSnapshot;
+using platform::LocalGameServices;
+
+namespace {
+
+class LocalGameServicesTest : public testing::Test {
+protected:
+    LocalGameServices make(GameServicesAvailability availability = GameServicesAvailability::works) {
+        return LocalGameServices(dir_.path(), {availability, {"ach.1", "ach.2", "ach.3"}}, log_);
+    }
+    // Runs init and sign-in as the app does, answers delivered by the main loop.
+    bool signInOn(LocalGameServices& services) {
+        std::optional<bool> signedIn;
+        services.init([&](bool ok) {
+            if (ok) services.signIn([&](bool done) { signedIn = done; });
+            else signedIn = false;
+        });
+        for (int frame = 0; frame < 3 && !signedIn; ++frame) services.pump();
+        return signedIn.value_or(false);
+    }
+
+    TempDir dir_;
+    platform::Log log_{platform::Log::Echo::quiet};
+};
+
+TEST_F(LocalGameServicesTest, answersArriveOnlyFromPump) {
+    auto services = make();
+    std::vector<std::string> order;
+    services.init([&](bool ok) {
+        order.push_back(ok ? "init ok" : "init failed");
+        services.signIn([&](bool done) { order.push_back(done ? "signed in" : "sign-in failed"); });
+    });
+    EXPECT_TRUE(order.empty()) << "nothing answers inside the call that asked";
+    services.pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"init ok"})) << "an answer asked for from a callback waits a frame";
+    EXPECT_FALSE(services.signedIn());
+    services.pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"init ok", "signed in"}));
+    EXPECT_TRUE(services.signedIn());
+}
+
+TEST_F(LocalGameServicesTest, playerIsLocalStableAndNamedAfterTheUser) {
+    const char* user = std::getenv("USER");
+    const std::string savedUser = user ? user : "";
+    setenv("USER", "anna", 1);
+    std::string firstId;
+    {
+        auto services = make();
+        firstId = services.localPlayer().playerId;
+        EXPECT_TRUE(std::regex_match(firstId, std::regex("local-[0-9a-f]{16}"))) << firstId;
+        EXPECT_EQ(services.localPlayer().displayName, "anna");
+    }
+    EXPECT_EQ(make().localPlayer().playerId, firstId);
+    TempDir other;
+    EXPECT_NE(LocalGameServices(other.path(), {}, log_).localPlayer().playerId, firstId);
+    if (user) setenv("USER", savedUser.c_str(), 1);
+    else unsetenv("USER");
+}
+
+TEST_F(LocalGameServicesTest, loadPlayerAnswersWithThePlayerOnlyWhenSignedIn) {
+    auto services = make();
+    std::optional<std::pair<bool, std::vector<platform::Player>>> answer;
+    auto load = [&] {
+        answer.reset();
+        services.loadPlayer([&](bool ok, std::vector<platform::Player> players) { answer.emplace(ok, players); });
+        services.pump();
+    };
+    load();
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->first);
+    EXPECT_TRUE(answer->second.empty());
+
+    ASSERT_TRUE(signInOn(services));
+    load();
+    ASSERT_TRUE(answer && answer->first);
+    ASSERT_EQ(answer->second.size(), 1u);
+    EXPECT_EQ(answer->second[0].playerId, services.localPlayer().playerId);
+
+    services.signOut();
+    load();
+    EXPECT_FALSE(answer->first);
+}
+
+TEST_F(LocalGameServicesTest, achievementsAndBestScoresSurviveARestart) {
+    {
+        auto services = make();
+        ASSERT_TRUE(signInOn(services));
+        services.unlockAchievement("ach.2");
+        services.unlockAchievement("ach.2");
+        services.unlockAchievement("ach.extra");
+        services.submitScore("board", 350);
+        services.submitScore("board", 120);  // lower: the best stays
+        services.submitScore("other", 7);
+    }
+    auto services = make();
+    std::vector<std::pair<GameScreen, GameSnapshot>> shown;
+    services.setPresenter([&](GameScreen screen, const GameSnapshot& shot) { shown.emplace_back(screen, shot); });
+    services.showAchievements();
+    services.showLeaderboard("board");
+    services.showLeaderboard("unknown");
+    ASSERT_EQ(shown.size(), 3u);
+
+    EXPECT_EQ(shown[0].first, GameScreen::achievements);
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const auto& a : shown[0].second.achievements) listed.emplace_back(a.id, a.unlocked);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string, bool>>{
+                          {"ach.1", false}, {"ach.2", true}, {"ach.3", false}, {"ach.extra", true}}));
+
+    EXPECT_EQ(shown[1].first, GameScreen::leaderboard);
+    EXPECT_EQ(shown[1].second.leaderboardId, "board");
+    EXPECT_EQ(shown[1].second.bestScore, 350);
+    EXPECT_EQ(shown[2].second.bestScore, std::nullopt);
+}
+
+TEST_F(LocalGameServicesTest, nothingIsKeptWhileSignedOut) {
+    {
+        auto services = make();
+        services.unlockAchievement("ach.1");
+        services.submitScore("board", 10);
+        EXPECT_TRUE(log_.contains("not signed in"));
+    }
+    auto services = make();
+    std::optional<GameSnapshot> shot;
+    services.setPresenter([&](GameScreen, const GameSnapshot& s) { shot = s; });
+    services.showLeaderboard("board");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->bestScore, std::nullopt);
+    services.showAchievements();
+    for (const auto& a : shot->achievements) EXPECT_FALSE(a.unlocked) << a.id;
+}
+
+TEST_F(LocalGameServicesTest, failOptionFailsInitAndSignInThroughTheCallbacks) {
+    auto services = make(GameServicesAvailability::fails);
+    std::optional<bool> initOk, signInOk;
+    services.init([&](bool ok) { initOk = ok; });
+    services.signIn([&](bool ok) { signInOk = ok; });
+    services.pump();
+    EXPECT_EQ(initOk, false);
+    EXPECT_EQ(signInOk, false);
+    EXPECT_FALSE(services.signedIn());
+    EXPECT_TRUE(log_.contains("init failed"));
+    EXPECT_TRUE(log_.contains("sign-in failed"));
+}
+
+TEST_F(LocalGameServicesTest, damagedFileStartsAFreshPlayer) {
+    dir_.write("gameservices.json", R"({"playerId": "local-0123456789abcdef", "achievements": 5})");
+    auto services = make();
+    EXPECT_NE(services.localPlayer().playerId, "local-0123456789abcdef");
+    EXPECT_TRUE(log_.contains("gameservices.json"));
+    EXPECT_EQ(make().localPlayer().playerId, services.localPlayer().playerId) << "the fresh player is kept";
+}
+
+}  // namespace

@@ -35,7 +35,7 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     ro.target = engine::RenderTarget::offscreen;
     ro.assetDir = testAssetDir();
     ro.drawEveryFrame = false;
-    runtime = std::make_unique<engine::Runtime>(ro, *fakes.clock, log);
+    engineRuntime = std::make_unique<engine::Runtime>(ro, *fakes.clock, log);
 
     if (options.seed) {
         app::Store seedStore(log, *fakes.clock);
@@ -43,18 +43,18 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
         seedStore.createTables();
         options.seed(seedStore);
     }
-    app = std::make_unique<app::App>(*runtime, platform, log,
+    app = std::make_unique<app::App>(*engineRuntime, platform, log,
                                      app::AppOptions{dataDir, testAssetDir(), std::nullopt});
 }
 
 AppParts::~AppParts() {
     app.reset();
-    runtime.reset();
+    engineRuntime.reset();
     if (ownsDataDir) std::filesystem::remove_all(dataDir);
 }
 
 AppHarness::AppHarness(AppHarnessOptions options)
-    : AppParts(std::move(options)), UserDriver(*AppParts::runtime, *AppParts::fakes.clock) {
+    : AppParts(std::move(options)), UserDriver(*AppParts::engineRuntime, *AppParts::fakes.clock) {
     app->start();
     advance(16);
 }

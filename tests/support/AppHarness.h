@@ -33,7 +33,7 @@ struct AppParts {
     platform::Log log{platform::Log::Echo::quiet};
     std::filesystem::path dataDir;
     bool ownsDataDir = false;
-    std::unique_ptr<engine::Runtime> runtime;
+    std::unique_ptr<engine::Runtime> engineRuntime;
     std::unique_ptr<app::App> app;
 };
 

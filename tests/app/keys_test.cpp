@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/AppScene.h"
+#include "app/utils/askingPopup.h"
+#include "support/AppHarness.h"
+
+using testing_support::AppHarness;
+
+namespace {
+
+// Stands in for a screen of the given name; it may own a popup of its own.
+class StandIn : public app::AppScene {
+public:
+    StandIn(app::AppContext& ctx, bool& ownPopupOpen) : AppScene(ctx), ownPopupOpen_(ownPopupOpen) {}
+    bool closeOwnPopup() override {
+        const bool was = ownPopupOpen_;
+        ownPopupOpen_ = false;
+        return was;
+    }
+
+private:
+    bool& ownPopupOpen_;
+};
+
+struct BackKey : ::testing::Test {
+    AppHarness h;
+    bool ownPopupOpen = false;
+    void enter(const std::string& name) {
+        auto& scenes = h.runtime().scenes();
+        if (!scenes.hasScene(name))
+            scenes.registerScene(name, [this] { return std::make_unique<StandIn>(h.ctx(), ownPopupOpen); });
+        while (h.ctx().askPopup->isOnScreen()) h.ctx().askPopup->destroy();
+        h.ctx().gotoScene(name);
+        h.advance(32);
+        ASSERT_EQ(h.sceneName(), name);
+    }
+    void registerHome() {
+        if (!h.runtime().scenes().hasScene("scenetemplate"))
+            h.runtime().scenes().registerScene("scenetemplate",
+                                               [this] { return std::make_unique<StandIn>(h.ctx(), ownPopupOpen); });
+    }
+    void back() {
+        h.keyPress("back");
+        h.advance(400);
+    }
+};
+
+}  // namespace
+
+TEST_F(BackKey, OtherScreensGoHomeAndCloseTheirOwnPopupFirst) {
+    registerHome();
+    enter("scenes.sets");
+    ownPopupOpen = true;
+    back();
+    EXPECT_FALSE(ownPopupOpen);
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+}
+
+TEST_F(BackKey, WhileAQuestionIsShownOtherScreensStay) {
+    registerHome();
+    enter("scenes.notifications");
+    h.ctx().askPopup->show("Really?");
+    h.advance(16);
+    back();
+    EXPECT_EQ(h.sceneName(), "scenes.notifications");
+    EXPECT_TRUE(h.ctx().askPopup->isOnScreen());
+}
+
+TEST_F(BackKey, TrainingScreensAndRunningCountdownsIgnoreIt) {
+    registerHome();
+    for (const std::string name : {"scenes.training", "scenes.myTraining"}) {
+        enter(name);
+        back();
+        EXPECT_EQ(h.sceneName(), name);
+    }
+    enter("scenes.statistics");
+    h.ctx().TIMER_IS_ACTIVE = true;
+    back();
+    EXPECT_EQ(h.sceneName(), "scenes.statistics");
+    h.ctx().TIMER_IS_ACTIVE = false;
+    back();
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+}
+
+TEST_F(BackKey, ProgramViewReturnsToThePreviousScene) {
+    enter("scenes.firsttest");
+    enter("scenes.viewprogram");
+    back();
+    EXPECT_EQ(h.sceneName(), "scenes.firsttest");
+}
+
+TEST_F(BackKey, WarmUpClosesItsPopupAndGoesHome) {
+    registerHome();
+    enter("scenes.razminka");
+    ownPopupOpen = true;
+    back();
+    EXPECT_FALSE(ownPopupOpen);
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+}
+
+TEST_F(BackKey, OnTheHomeScreenItClosesTheQuestionThenOpensTheExitPrompt) {
+    registerHome();
+    enter("scenetemplate");
+    h.ctx().askPopup->show("First question");
+    h.ctx().askPopup->show("Queued question");
+    h.advance(16);
+    back();
+    EXPECT_TRUE(h.shows("Queued question"));  // the queued one follows
+    EXPECT_EQ(h.alert().history.size(), 0u);
+    back();
+    EXPECT_FALSE(h.ctx().askPopup->isOnScreen());
+    EXPECT_EQ(h.alert().history.size(), 0u);
+    back();
+    ASSERT_EQ(h.alert().history.size(), 1u);
+    EXPECT_EQ(h.alert().history[0].title, h.ctx().str("thanks"));
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+}
+
+TEST_F(BackKey, IsConsumedInBothPhasesAndWorksAsDeleteBack) {
+    registerHome();
+    enter("scenes.rules");
+    EXPECT_TRUE(h.keyDown("deleteBack"));
+    EXPECT_EQ(h.sceneName(), "scenes.rules");  // counts on release
+    EXPECT_TRUE(h.keyUp("deleteBack"));
+    h.advance(400);
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+}

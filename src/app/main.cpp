@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DesktopProximity.h"
 #include "engine/system/StageAlerts.h"
 
 namespace {
@@ -30,7 +31,8 @@ void usage() {
         "                          (default: $XDG_DATA_HOME/pushups or ~/.local/share/pushups)\n"
         "  --config FILE           configuration file overriding the defaults\n"
         "  --assets DIR            pictures, sounds and string tables (default: beside the program)\n"
-        "  --screenshot FILE       run offscreen for a moment, save a PNG of the screen and quit\n"
+        "  --screenshot FILE       run for a moment, save a PNG of the screen and quit\n"
+        "  --offscreen             draw into memory instead of a window (with --screenshot)\n"
         "  --help                  this text");
 }
 
@@ -59,6 +61,7 @@ bool parse(int argc, char** argv, CommandLine& cl) {
             if (!value(cl.assets)) return false;
         } else if (a == "--screenshot") {
             if (!value(cl.screenshot)) return false;
+        } else if (a == "--offscreen") {
             cl.offscreen = true;
         } else {
             return false;
@@ -114,6 +117,15 @@ int main(int argc, char** argv) {
         engine::Runtime runtime(ro, *platform.clock, log);
         platform.alerts = std::make_unique<engine::StageAlerts>(runtime);
         runtime.addFrameHook([&platform] { platform.gameServices->pump(); });
+        // Holding P covers the simulated proximity sensor.
+        if (auto* sensor = dynamic_cast<platform::DesktopProximity*>(platform.proximity.get())) {
+            runtime.addFrameHook([sensor, covered = false]() mutable {
+                const bool down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_P] != 0;
+                if (down == covered) return;
+                covered = down;
+                sensor->report(down ? platform::ProximityState::close : platform::ProximityState::far);
+            });
+        }
 
         app::App app(runtime, platform, log, {dataDir, assetDir, cl.config});
         app.start();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/display/Image.h"
+#include "engine/display/Sprite.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 
@@ -131,16 +133,41 @@ void Runtime::step() {
     dirty_ = false;
 }
 
-void Runtime::drawNow() {
+namespace {
+
+void collectImagePaths(const DisplayObject& o, const Renderer& r, std::vector<std::string>& out) {
+    if (!o.visible) return;
+    if (auto* img = dynamic_cast<const Image*>(&o)) {
+        if (!r.isLoaded(img->path)) out.push_back(img->path);
+    } else if (auto* sprite = dynamic_cast<const Sprite*>(&o)) {
+        if (!r.isLoaded(sprite->sheet().path)) out.push_back(sprite->sheet().path);
+    } else if (o.isGroup()) {
+        for (const auto& c : static_cast<const Group&>(o).children()) collectImagePaths(*c, r, out);
+    }
+}
+
+}  // namespace
+
+void Runtime::composeFrame() {
+    std::vector<std::string> unloaded;
+    collectImagePaths(*stage_, *renderer_, unloaded);
+    renderer_->prefetch(unloaded);
     renderer_->beginFrame(options_.background, stage_->timeMs());
     stage_->draw(*renderer_, Affine{}, 1.f);
-    renderer_->endFrame();
     ++framesDrawn_;
 }
 
+void Runtime::drawNow() {
+    composeFrame();
+    renderer_->endFrame();
+}
+
 bool Runtime::savePng(const std::string& path) {
-    drawNow();
-    return renderer_->savePng(path);
+    // Read before presenting: after a swap the back buffer's content is undefined.
+    composeFrame();
+    const bool saved = renderer_->savePng(path);
+    renderer_->endFrame();
+    return saved;
 }
 
 void Runtime::wake() {

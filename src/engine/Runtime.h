@@ -94,6 +94,7 @@ public:
     bool animating() const;
 
 private:
+    void composeFrame();
     void pumpSdlEvents(int waitMs);
     void handleSdlEvent(const void* event);
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "engine/display/Sprite.h"
 #include "engine/text/Fonts.h"
@@ -243,17 +245,38 @@ const Renderer::Texture& Renderer::placeholder() {
     return *placeholder_;
 }
 
-const Renderer::Texture* Renderer::texture(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second.texture ? &it->second : nullptr;
+void Renderer::adopt(const std::string& path, SDL_Surface* decoded) {
     Texture t;
-    if (SDL_Surface* s = IMG_Load((assetDir_ + "/" + path).c_str())) {
-        t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
-        SDL_FreeSurface(s);
+    if (decoded) {
+        t = {SDL_CreateTextureFromSurface(renderer_, decoded), decoded->w, decoded->h};
+        SDL_FreeSurface(decoded);
         if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
     }
     if (!t.texture) logOnce("render: missing or unreadable image " + path);
-    auto& stored = textures_[path] = t;
+    textures_[path] = t;
+}
+
+const Renderer::Texture* Renderer::texture(const std::string& path) {
+    if (textures_.count(path) == 0) adopt(path, IMG_Load((assetDir_ + "/" + path).c_str()));
+    const Texture& stored = textures_[path];
     return stored.texture ? &stored : nullptr;
+}
+
+void Renderer::prefetch(const std::vector<std::string>& paths) {
+    std::vector<std::string> todo;
+    for (const auto& p : paths)
+        if (!isLoaded(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);
+    if (todo.size() < 2) return;
+    // Decoding is thread-safe; textures are made on this thread afterwards.
+    const size_t workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    std::vector<SDL_Surface*> decoded(todo.size(), nullptr);
+    std::vector<std::future<void>> running;
+    for (size_t w = 0; w < workers; ++w)
+        running.push_back(std::async(std::launch::async, [&, w] {
+            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = IMG_Load((assetDir_ + "/" + todo[i]).c_str());
+        }));
+    for (auto& r : running) r.get();
+    for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], decoded[i]);
 }
 
 std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {

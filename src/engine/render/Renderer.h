@@ -59,6 +59,11 @@ public:
     void drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
                       const std::string& text, Color color, float alpha);
 
+    // Decodes the image files not loaded yet on several threads at once, so the
+    // first frame of a screen does not wait for them one by one.
+    void prefetch(const std::vector<std::string>& paths);
+    bool isLoaded(const std::string& path) const { return textures_.count(path) > 0; }
+
     // Pixel size of an image file, or none when it cannot be loaded.
     std::optional<std::pair<int, int>> imageSize(const std::string& path);
 
@@ -68,6 +73,7 @@ private:
         int w = 0, h = 0;
     };
     const Texture* texture(const std::string& path);
+    void adopt(const std::string& path, SDL_Surface* decoded);
     const Texture& placeholder();
     void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);

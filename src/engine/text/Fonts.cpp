@@ -33,13 +33,15 @@ Fonts::Fonts(platform::Log& log) : log_(log) {
 Fonts::~Fonts() {
     for (auto& [key, f] : open_) TTF_CloseFont(f);
     open_.clear();
+    if (config_) FcConfigDestroy(config_);
 }
 
 std::string Fonts::fileFor(const std::string& fontName) {
     if (auto it = files_.find(fontName); it != files_.end()) return it->second;
     const auto [family, style] = familyAndStyle(fontName);
     std::string file;
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    FcConfig* config = config_;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
@@ -57,7 +59,6 @@ std::string Fonts::fileFor(const std::string& fontName) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
     files_[fontName] = file;
     return file;
 }

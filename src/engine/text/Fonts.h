@@ -8,6 +8,7 @@
 #include "engine/Geometry.h"
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct _FcConfig FcConfig;
 
 namespace platform {
 class Log;
@@ -45,6 +46,7 @@ private:
     platform::Log& log_;
     std::map<std::string, std::string> files_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
 };
 
 }  // namespace engine

@@ -9,50 +9,21 @@ namespace app {
 
 using namespace engine;
 
-Group& addImageButton(AppContext& ctx, Group& parent, const ImageButtonSpec& spec, std::function<void()> onRelease) {
-    auto& button = parent.add<Group>();
-    button.width = spec.width;
-    button.height = spec.height;
-    auto& face = button.add<Image>(spec.image, spec.width, spec.height);
-    face.tint = spec.tint;
-    Text* label = nullptr;
+Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonSpec& spec, std::function<void()> onRelease) {
+    ButtonOptions options;
+    options.width = spec.width;
+    options.height = spec.height;
+    options.face = ButtonImage{spec.image, spec.pressedImage.value_or(""), spec.tint};
     if (!spec.label.empty()) {
         TextStyle style;
         style.font = spec.font.empty() ? ctx.fontMed : spec.font;
         style.size = spec.fontSize;
         style.color = spec.labelColor;
         style.align = TextAlign::center;
-        label = &button.add<Text>(ctx.fonts(), spec.label, style);
+        options.label = ButtonLabel{spec.label, style, spec.pressedLabelColor};
     }
-    auto setPressed = [&face, label, spec](bool pressed) {
-        if (spec.pressedImage) {
-            face.path = pressed ? *spec.pressedImage : spec.image;
-        } else {
-            const Color base = spec.tint.value_or(Color{});
-            face.tint = pressed ? Color{uint8_t(base.r * 0.75f), uint8_t(base.g * 0.75f), uint8_t(base.b * 0.75f)}
-                                : spec.tint;
-        }
-        if (label) label->setColor(pressed ? spec.pressedLabelColor : spec.labelColor);
-    };
-    Runtime& rt = ctx.runtime;
-    face.onTouch = [&face, &rt, setPressed, onRelease](const TouchEvent& e) {
-        const Vec2 local = face.worldTransform().inverse().apply({e.x, e.y});
-        const bool inside = face.hitsLocal(local);
-        switch (e.phase) {
-            case TouchPhase::began:
-                rt.input().setFocus(face, e.id);
-                setPressed(true);
-                break;
-            case TouchPhase::moved: setPressed(inside); break;
-            case TouchPhase::ended:
-                setPressed(false);
-                if (inside && onRelease) onRelease();
-                break;
-            case TouchPhase::cancelled: setPressed(false); break;
-        }
-        return true;
-    };
-    return button;
+    options.onRelease = std::move(onRelease);
+    return parent.add<Button>(ctx.fonts(), std::move(options));
 }
 
 void addBackground(AppContext& ctx, Group& parent) {

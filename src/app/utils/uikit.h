@@ -6,6 +6,7 @@
 #include "engine/display/Group.h"
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
+#include "engine/widgets/Button.h"
 
 namespace app {
 
@@ -36,8 +37,8 @@ struct ImageButtonSpec {
     std::optional<engine::Color> tint;
 };
 
-// The group is centred on (x, y) like any display object; move it to place it.
-engine::Group& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& spec,
+// The button is centred on (x, y) like any display object; move it to place it.
+engine::Button& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& spec,
                               std::function<void()> onRelease);
 
 // Light grey full-screen background.

@@ -41,9 +41,11 @@ public:
         bg.setAnchor(0, 0);
         auto& header = view().add<engine::Image>("images/header.png", w, 56 * dp);
         header.setAnchor(0, 0);
-        const char* images[] = {"images/1-01.png", "images/1-02.png", "images/1-03.png", "images/1-04.png",
-                                "images/1-05.png", "images/1-06.png", "images/kubok.png", "images/playn.png",
-                                "images/circle.png", "images/cloudbg.png"};
+        // The pictures of the home screen, the app's first screen.
+        const char* images[] = {"images/bok_menu.png", "images/leftmenu/flag_ENG.png", "images/playn.png",
+                                "images/kubok.png", "images/1-01.png", "images/popupbtn.png",
+                                "images/leftmenu/settings.png", "images/leftmenu/history.png",
+                                "images/leftmenu/star.png", "images/panelbar.png"};
         for (int i = 0; i < 10; ++i) {
             auto& img = view().add<engine::Image>(images[i], 48 * dp, 48 * dp);
             img.setPosition(float(30 + (i % 5) * 70) * dp, float(100 + (i / 5) * 70) * dp);

@@ -1,0 +1,18 @@
+#pragma once
+// Writes output files; a file whose bytes did not change is left alone, so the build
+// sees no new timestamps.
+#include <cairo.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace assetgen {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes encodePng(cairo_surface_t* surface);
+// Creates missing folders; answers false when the file could not be written.
+bool writeIfChanged(const std::filesystem::path& path, const Bytes& bytes);
+
+}  // namespace assetgen

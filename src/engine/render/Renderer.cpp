@@ -190,7 +190,15 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
     if (fill) {
         Color c = *fill;
         c.a = toSdl(c, alpha).a;
-        fillPolygon(world, roundedOutline(box, radius), c);
+        if (radius < 0.5f && std::fabs(world.b) < 1e-6f && std::fabs(world.c) < 1e-6f) {
+            // An upright plain rectangle: a straight fill, far cheaper than triangles in software.
+            const Vec2 p = world.apply({box.xMin, box.yMin}), q = world.apply({box.xMax, box.yMax});
+            const SDL_FRect r{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer_, &r);
+        } else {
+            fillPolygon(world, roundedOutline(box, radius), c);
+        }
     }
     if (strokeWidth > 0 && stroke.a > 0) {
         Color c = stroke;

@@ -66,7 +66,14 @@ public:
     void setKeyFocus(std::function<bool(const KeyEvent&)> receiver) { keyFocus_ = std::move(receiver); }
     void touch(TouchPhase phase, float x, float y, int id = 0);
     // Typed text goes to whoever holds the keyboard (a text field), if anyone.
-    void setTextInputSink(std::function<void(const std::string&)> sink) { textSink_ = std::move(sink); }
+    // `onReleased` runs once when this holder is replaced or cleared, so a field
+    // that loses the keyboard to another one ends its editing.
+    void setTextInputSink(std::function<void(const std::string&)> sink, std::function<void()> onReleased = {}) {
+        auto previous = std::move(textSinkReleased_);
+        textSink_ = std::move(sink);
+        textSinkReleased_ = std::move(onReleased);
+        if (previous) previous();
+    }
     bool hasTextInputSink() const { return bool(textSink_); }
     void textInput(const std::string& utf8);
 
@@ -109,6 +116,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::function<bool(const KeyEvent&)> keyHandler_;
     std::function<void(const std::string&)> textSink_;
+    std::function<void()> textSinkReleased_;
     std::function<bool(const KeyEvent&)> keyFocus_;
     std::vector<std::function<void(Lifecycle)>> lifecycle_;
     std::vector<std::function<void()>> frameHooks_;

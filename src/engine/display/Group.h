@@ -25,6 +25,7 @@ public:
     // Removes every child (destroyed after the current callback when on a stage).
     void clear();
     void toFront(DisplayObject* child);
+    using DisplayObject::toFront;
 
     const std::vector<std::unique_ptr<DisplayObject>>& children() const { return children_; }
     size_t numChildren() const { return children_.size(); }

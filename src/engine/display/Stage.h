@@ -19,7 +19,14 @@ public:
 
     // Keeps a removed object alive until the current dispatch has finished.
     void deferDestroy(std::unique_ptr<DisplayObject> object);
-    void flushDestroyed() { graveyard_.clear(); }
+    // A destructor may remove further objects while this runs; they are destroyed too.
+    void flushDestroyed() {
+        while (!graveyard_.empty()) {
+            auto doomed = std::move(graveyard_);
+            graveyard_.clear();
+            doomed.clear();
+        }
+    }
 
     // Engine time (ms) of the current frame; sprites read it to pick their frame.
     int64_t timeMs() const { return timeMs_; }

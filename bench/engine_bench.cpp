@@ -69,14 +69,19 @@ engine::RuntimeOptions options(const std::string& assets, int w, int h) {
     return o;
 }
 
+// Enters the bench screen and draws its first frame.
+void showBenchScreen(engine::Runtime& rt) {
+    rt.scenes().registerScene("bench", [] { return std::make_unique<BenchScreen>(); });
+    rt.scenes().gotoScene("bench");
+    rt.step();
+}
+
 // Child: start the engine and present the first frame of the screen.
 int coldScreen(const std::string& assets) {
     platform::RealClock clock;
     platform::Log log(platform::Log::Echo::quiet);
     engine::Runtime rt(options(assets, 720, 1280), clock, log);
-    rt.scenes().registerScene("bench", [] { return std::make_unique<BenchScreen>(); });
-    rt.scenes().gotoScene("bench");
-    rt.step();
+    showBenchScreen(rt);
     return rt.framesDrawn() > 0 ? 0 : 1;
 }
 
@@ -127,15 +132,11 @@ void reportColdStart(const char* self, const std::string& assets) {
                 s, m, s / m);
 }
 
-class Blank : public engine::Scene {};
-
 void reportSlideFrames(const std::string& assets) {
     platform::VirtualClock clock;
     platform::Log log(platform::Log::Echo::quiet);
     engine::Runtime rt(options(assets, 720, 1280), clock, log);
-    rt.scenes().registerScene("bench", [] { return std::make_unique<BenchScreen>(); });
-    rt.scenes().gotoScene("bench");
-    rt.step();
+    showBenchScreen(rt);
     std::vector<double> frames;
     rt.scenes().gotoScene("bench", {engine::SceneEffect::slideLeft, 300});
     for (int i = 0; i < 40 && (i == 0 || rt.scenes().transitioning()); ++i) {
@@ -159,9 +160,7 @@ void reportIdle(const std::string& assets) {
     platform::RealClock clock;
     platform::Log log(platform::Log::Echo::quiet);
     engine::Runtime rt(options(assets, 720, 1280), clock, log);
-    rt.scenes().registerScene("bench", [] { return std::make_unique<BenchScreen>(); });
-    rt.scenes().gotoScene("bench");
-    rt.step();
+    showBenchScreen(rt);
     rt.scheduler().after(5000, [&rt] { rt.requestQuit(); });
     const double cpu0 = cpuSeconds();
     const auto t0 = Clock::now();

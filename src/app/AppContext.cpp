@@ -2,6 +2,7 @@
 
 #include "app/data/constants.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/firstLaunch.h"
 #include "app/utils/gameService.h"
 #include "app/utils/localize.h"
 #include "app/utils/rate.h"

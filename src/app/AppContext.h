@@ -15,6 +15,7 @@ class AskingPopup;
 class Constants;
 class GameService;
 class Rate;
+class FirstLaunch;
 
 // The values every screen reads, set once at start-up (the language and the
 // timer flag change later), and the services reachable from everywhere.
@@ -45,6 +46,7 @@ struct AppContext {
     std::unique_ptr<Constants> constants;
     std::unique_ptr<GameService> gService;
     std::unique_ptr<Rate> rate;
+    std::unique_ptr<FirstLaunch> firstLaunch;
     platform::Notifications* notifications = nullptr;
 
     engine::Fonts& fonts() { return runtime.fonts(); }

@@ -6,13 +6,16 @@
 
 #include <SDL.h>
 
+#include "app/config.h"
 #include "app/startup.h"
+#include "app/utils/achievementNames.h"
 #include "engine/Runtime.h"
+#include "engine/system/GameScreens.h"
+#include "engine/system/StageAlerts.h"
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/DesktopProximity.h"
-#include "engine/system/StageAlerts.h"
 
 namespace {
 
@@ -107,6 +110,12 @@ int main(int argc, char** argv) {
         po.kind = cl.device;
         po.locale = cl.locale;
         po.proximity = platform::ProximitySensor::simulatedByKey;
+        // The local game services list the configured achievements and can be turned off there.
+        {
+            const auto config = app::Config::load(log, assetDir, app::Config::userConfigPath(cl.config));
+            po.achievements = app::achievementList(config);
+            po.gameServicesFail = config.gameServicesFail();
+        }
         platform::Platform platform = platform::makeDesktopPlatform(po, log);
 
         engine::RuntimeOptions ro;
@@ -116,6 +125,11 @@ int main(int argc, char** argv) {
         ro.target = cl.offscreen ? engine::RenderTarget::offscreen : engine::RenderTarget::window;
         engine::Runtime runtime(ro, *platform.clock, log);
         platform.alerts = std::make_unique<engine::StageAlerts>(runtime);
+        engine::GameScreens gameScreens(runtime);
+        platform.gameServices->setPresenter(
+            [&gameScreens](platform::GameScreen screen, const platform::GameSnapshot& snapshot) {
+                gameScreens.present(screen, snapshot);
+            });
         runtime.addFrameHook([&platform] { platform.gameServices->pump(); });
         // Holding P covers the simulated proximity sensor.
         if (auto* sensor = dynamic_cast<platform::DesktopProximity*>(platform.proximity.get())) {

@@ -6,6 +6,7 @@
 #include "app/keys.h"
 #include "app/scenes/registry.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/firstLaunch.h"
 #include "app/utils/gameService.h"
 #include "app/utils/gdprutil.h"
 #include "app/utils/localize.h"
@@ -35,6 +36,7 @@ void App::start() {
 
     // 3. The question popup and the notification service.
     ctx_->askPopup = std::make_unique<AskingPopup>(*ctx_);
+    ctx_->firstLaunch = std::make_unique<FirstLaunch>(*ctx_);
     ctx_->notifications = platform_.notifications.get();
     store_->setWriteFailureHandler([this] {
         if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_write_failed"));

@@ -15,8 +15,15 @@ struct Player {
 // The two screens of the services that the app can ask for.
 enum class GameScreen { achievements, leaderboard };
 
+// An achievement as the app's services project lists it.
+struct AchievementInfo {
+    std::string id;
+    std::string name;  // readable, for the screens the app draws itself
+};
+
 struct AchievementState {
     std::string id;
+    std::string name;  // the id where no name is known
     bool unlocked = false;
 };
 

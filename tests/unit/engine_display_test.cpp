@@ -232,3 +232,28 @@ TEST(Rendering, ShapesAndTintedTextReachThePixels) {
     EXPECT_EQ(h.rt().renderer().pixel(80, 80), Color::rgb(0x0000FF));
     EXPECT_NE(h.rt().renderer().pixel(11, 11), Color::rgb(0xFF0000));  // the rounded corner is cut
 }
+
+TEST(Rendering, RingsAndStrokedBoxesDrawTheirEdgeOnly) {
+    EngineHarness h(200, 200);
+    for (float radius : {10.f, 40.f, 120.f}) {  // across the ranges of outline detail
+        h.scene().clear();
+        h.advance(16);
+        auto& ring = h.scene().add<Circle>(radius, std::nullopt);
+        ring.strokeColor = Color::rgb(0x00FF00);
+        ring.strokeWidth = 4;
+        ring.setPosition(100, 100);
+        auto& box = h.scene().add<Rect>(60, 40, Color{}, radius / 4);
+        box.fillColor.reset();
+        box.strokeColor = Color::rgb(0x0000FF);
+        box.strokeWidth = 4;
+        box.setPosition(100, 100);
+        h.rt().drawNow();
+        const Color background = h.rt().renderer().pixel(100, 100);
+        if (radius < 100) {
+            EXPECT_EQ(h.rt().renderer().pixel(int(100 + radius), 100), Color::rgb(0x00FF00)) << radius;
+        }
+        EXPECT_EQ(h.rt().renderer().pixel(100, 80), Color::rgb(0x0000FF)) << radius;
+        EXPECT_NE(background, Color::rgb(0x0000FF));
+        EXPECT_NE(background, Color::rgb(0x00FF00));
+    }
+}

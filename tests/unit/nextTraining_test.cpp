@@ -120,12 +120,14 @@ TEST_F(NextTrainingTest, TheRuleStoresAndSchedulesOnlyWhenRemindersAreOn) {
         std::optional<std::string> enabled;
         MissingReminderSetting missing;
         NextTrainingOutcome expected;
+        int delayHours;  // the stored 30 only while reminders are switched on, else 48
+        const char* hour;
     };
     const Case cases[] = {
-        {std::nullopt, MissingReminderSetting::countsAsOn, NextTrainingOutcome::scheduled},
-        {std::nullopt, MissingReminderSetting::countsAsOff, NextTrainingOutcome::remindersOff},
-        {"true", MissingReminderSetting::countsAsOff, NextTrainingOutcome::scheduled},
-        {"false", MissingReminderSetting::countsAsOn, NextTrainingOutcome::remindersOff},
+        {std::nullopt, MissingReminderSetting::countsAsOn, NextTrainingOutcome::scheduled, 48, "18"},
+        {std::nullopt, MissingReminderSetting::countsAsOff, NextTrainingOutcome::remindersOff, 0, ""},
+        {"true", MissingReminderSetting::countsAsOff, NextTrainingOutcome::scheduled, 30, "0"},
+        {"false", MissingReminderSetting::countsAsOn, NextTrainingOutcome::remindersOff, 0, ""},
     };
     const int64_t tap = utc(2026y / 3 / 10, 18, 5);
     for (const auto& c : cases) {
@@ -144,9 +146,9 @@ TEST_F(NextTrainingTest, TheRuleStoresAndSchedulesOnlyWhenRemindersAreOn) {
 
         if (c.expected == NextTrainingOutcome::scheduled) {
             ASSERT_EQ(reminders.pending().size(), 1u);
-            EXPECT_EQ(reminders.pending()[0].utcSeconds, tap + 30 * 3600);
+            EXPECT_EQ(reminders.pending()[0].utcSeconds, tap + c.delayHours * 3600);
             EXPECT_EQ(fresh.read(Table::settings, "nextTrainingDay"), "71");
-            EXPECT_EQ(fresh.read(Table::settings, "nextTrainingHour"), "0");
+            EXPECT_EQ(fresh.read(Table::settings, "nextTrainingHour"), c.hour);
         } else {
             EXPECT_TRUE(reminders.history.empty());
             EXPECT_EQ(fresh.read(Table::settings, "nextTrainingDay"), std::nullopt);

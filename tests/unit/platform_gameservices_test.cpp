@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <tuple>
 
 #include "platform/desktop/LocalGameServices.h"
 #include "unit/TempDir.h"
@@ -15,7 +16,8 @@ namespace {
 class LocalGameServicesTest : public testing::Test {
 protected:
     LocalGameServices make(GameServicesAvailability availability = GameServicesAvailability::works) {
-        return LocalGameServices(dir_.path(), {availability, {"ach.1", "ach.2", "ach.3"}}, log_);
+        return LocalGameServices(dir_.path(), {availability, {{"ach.1", "One"}, {"ach.2", "Two"}, {"ach.3", "Three"}}},
+                                 log_);
     }
     // Runs init and sign-in as the app does, answers delivered by the main loop.
     bool signInOn(LocalGameServices& services) {
@@ -110,10 +112,13 @@ TEST_F(LocalGameServicesTest, achievementsAndBestScoresSurviveARestart) {
     ASSERT_EQ(shown.size(), 3u);
 
     EXPECT_EQ(shown[0].first, GameScreen::achievements);
-    std::vector<std::pair<std::string, bool>> listed;
-    for (const auto& a : shown[0].second.achievements) listed.emplace_back(a.id, a.unlocked);
-    EXPECT_EQ(listed, (std::vector<std::pair<std::string, bool>>{
-                          {"ach.1", false}, {"ach.2", true}, {"ach.3", false}, {"ach.extra", true}}));
+    std::vector<std::tuple<std::string, std::string, bool>> listed;
+    for (const auto& a : shown[0].second.achievements) listed.emplace_back(a.id, a.name, a.unlocked);
+    // An id outside the list goes by its id.
+    EXPECT_EQ(listed, (std::vector<std::tuple<std::string, std::string, bool>>{{"ach.1", "One", false},
+                                                                               {"ach.2", "Two", true},
+                                                                               {"ach.3", "Three", false},
+                                                                               {"ach.extra", "ach.extra", true}}));
 
     EXPECT_EQ(shown[1].first, GameScreen::leaderboard);
     EXPECT_EQ(shown[1].second.leaderboardId, "board");

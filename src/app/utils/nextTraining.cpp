@@ -58,17 +58,27 @@ std::string formatHoursLabel(const Localize& localize, int hours) {
     return std::to_string(hours) + " " + localize.getStr(key);
 }
 
-NextTrainingOutcome applyNextTrainingRule(Store& store, platform::Notifications& notifications,
-                                          const Localize& localize, int64_t baseSeconds,
-                                          MissingReminderSetting missing) {
-    const bool missingCountsAsOn = missing == MissingReminderSetting::countsAsOn;
-    if (!store.readBool(Table::settings, "notificationEnabled", missingCountsAsOn))
-        return NextTrainingOutcome::remindersOff;
-    const int delay = store.readInt(Table::settings, "notificationDelay", defaultDelayHours);
-    const UtcMoment moment = nextTrainingMoment(baseSeconds, delay);
+ReminderPlan readReminderPlan(const Store& store, MissingReminderSetting missing) {
+    const auto enabled = store.read(Table::settings, "notificationEnabled");
+    ReminderPlan plan;
+    plan.on = enabled ? *enabled == "true" : missing == MissingReminderSetting::countsAsOn;
+    if (enabled == "true") plan.delayHours = store.readInt(Table::settings, "notificationDelay", defaultDelayHours);
+    return plan;
+}
+
+NextTrainingOutcome applyReminderPlan(Store& store, platform::Notifications& notifications, const Localize& localize,
+                                      int64_t baseSeconds, const ReminderPlan& plan) {
+    if (!plan.on) return NextTrainingOutcome::remindersOff;
+    const UtcMoment moment = nextTrainingMoment(baseSeconds, plan.delayHours);
     if (!storeNextTraining(store, moment)) return NextTrainingOutcome::notStored;
     scheduleTrainingReminder(notifications, localize, moment);
     return NextTrainingOutcome::scheduled;
+}
+
+NextTrainingOutcome applyNextTrainingRule(Store& store, platform::Notifications& notifications,
+                                          const Localize& localize, int64_t baseSeconds,
+                                          MissingReminderSetting missing) {
+    return applyReminderPlan(store, notifications, localize, baseSeconds, readReminderPlan(store, missing));
 }
 
 }  // namespace app

@@ -35,9 +35,21 @@ std::string formatHoursLabel(const Localize& localize, int hours);
 enum class MissingReminderSetting { countsAsOn, countsAsOff };
 enum class NextTrainingOutcome { remindersOff, scheduled, notStored };
 
-// The rule as the max test and the program change apply it: when reminders are on, the
-// moment notificationDelay hours (48 when missing) after baseSeconds is stored and a
-// reminder scheduled for it; when they are off, nothing is written or scheduled.
+// Whether reminders are on and the delay to use, read from the settings as the max
+// test and the program change read them: the stored delay counts only while
+// notificationEnabled is "true" (48 hours otherwise, and when the row is missing).
+struct ReminderPlan {
+    bool on = false;
+    int delayHours = 48;
+};
+ReminderPlan readReminderPlan(const Store& store, MissingReminderSetting missing);
+
+// When the plan has reminders on, the moment delayHours after baseSeconds is stored
+// and a reminder scheduled for it; when they are off, nothing is written or scheduled.
+NextTrainingOutcome applyReminderPlan(Store& store, platform::Notifications& notifications, const Localize& localize,
+                                      int64_t baseSeconds, const ReminderPlan& plan);
+
+// Both at once, for a caller that reads the settings at the moment of the tap.
 NextTrainingOutcome applyNextTrainingRule(Store& store, platform::Notifications& notifications,
                                           const Localize& localize, int64_t baseSeconds,
                                           MissingReminderSetting missing);

@@ -10,7 +10,7 @@ void Rate::initDB() { ctx_.store.createTables(); }
 
 bool Rate::isRated() const { return ctx_.store.isRated(); }
 
-void Rate::saveRate() { ctx_.store.addRated(); }
+bool Rate::saveRate() { return ctx_.store.addRated(); }
 
 void Rate::exitApp() {
     ctx_.store.close();
@@ -18,19 +18,25 @@ void Rate::exitApp() {
 }
 
 void Rate::init() {
-    initDB();
     platform::Alerts& alerts = *ctx_.platform.alerts;
+    // Where the app draws the alert itself, the back key comes here while it is up.
+    if (alerts.isShown()) {
+        alerts.dismiss();
+        return;
+    }
+    initDB();
     if (!isRated()) {
         alerts.show(ctx_.str("thanks"), ctx_.str("ifYouLike"), {ctx_.str("rate"), ctx_.str("exit"), ctx_.str("notask")},
                     [this](int button) {
                         if (button == 1) {
                             saveRate();
-                            ctx_.platform.links->open(ctx_.constants->rateLink());
+                            const std::string& link = ctx_.constants->rateLink();
+                            if (!ctx_.platform.links->open(link)) ctx_.log.line("rate: could not open " + link);
                         } else if (button == 2) {
                             exitApp();
                         } else if (button == 3) {
-                            saveRate();
-                            exitApp();
+                            // Ending now would hide the message about the refused write.
+                            if (saveRate()) exitApp();
                         }
                     });
         return;

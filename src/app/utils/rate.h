@@ -9,10 +9,12 @@ struct AppContext;
 class Rate {
 public:
     explicit Rate(AppContext& ctx) : ctx_(ctx) {}
+    // Shows the prompt; a second call while it is up closes it, as a phone's back key would.
     void init();
     void initDB();
     bool isRated() const;
-    void saveRate();
+    // False when the row could not be written (the user has been told).
+    bool saveRate();
 
 private:
     void exitApp();

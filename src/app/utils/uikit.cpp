@@ -1,5 +1,6 @@
 #include "app/utils/uikit.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AppContext.h"
@@ -60,6 +61,14 @@ Text& addText(AppContext& ctx, Group& parent, const std::string& text, const std
     t.setAnchor(0, 0);
     t.setPosition(x, y);
     return t;
+}
+
+void shrinkToFit(Text& text, float maxWidth, float maxHeight, float minSize) {
+    while ((text.textWidth() > maxWidth || text.height > maxHeight) && text.style().size > minSize) {
+        TextStyle smaller = text.style();
+        smaller.size = std::max(minSize, smaller.size * 0.94f);
+        text.setStyle(smaller);
+    }
 }
 
 std::string formatCountdown(int seconds) {

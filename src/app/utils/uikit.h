@@ -53,6 +53,10 @@ engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::stri
 engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string& text, const std::string& font,
                       float size, engine::Color color, float x, float y);
 
+// Lowers the type size step by step until the text fits maxWidth × maxHeight, never
+// below minSize: long translations stay inside their panels.
+void shrinkToFit(engine::Text& text, float maxWidth, float maxHeight, float minSize);
+
 // "MM:SS" for a number of seconds (90 -> "01:30").
 std::string formatCountdown(int seconds);
 

@@ -24,11 +24,12 @@ SDL_Color toSdl(Color c, float alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::clamp(float(c.a) * alpha, 0.f, 255.f))};
 }
 
-// Outline of a rounded box, clockwise, with arcs of a few segments per corner.
-std::vector<Vec2> roundedOutline(const Bounds& b, float radius) {
+int cornerSegments(float radius) { return std::clamp(int(radius / 2), 4, 16); }
+
+// Outline of a rounded box, clockwise, with `segments` steps per corner arc (a
+// zero radius repeats the corner point, so that two outlines always pair up).
+std::vector<Vec2> roundedOutline(const Bounds& b, float radius, int segments) {
     radius = std::clamp(radius, 0.f, std::min(b.width(), b.height()) / 2);
-    if (radius < 0.5f) return {{b.xMin, b.yMin}, {b.xMax, b.yMin}, {b.xMax, b.yMax}, {b.xMin, b.yMax}};
-    const int segments = std::clamp(int(radius / 2), 4, 16);
     const Vec2 centres[4] = {{b.xMax - radius, b.yMin + radius},
                              {b.xMax - radius, b.yMax - radius},
                              {b.xMin + radius, b.yMax - radius},
@@ -44,8 +45,9 @@ std::vector<Vec2> roundedOutline(const Bounds& b, float radius) {
     return out;
 }
 
-std::vector<Vec2> circleOutline(Vec2 c, float r) {
-    const int segments = std::clamp(int(r), 16, 96);
+int circleSegments(float r) { return std::clamp(int(r), 16, 96); }
+
+std::vector<Vec2> circleOutline(Vec2 c, float r, int segments) {
     std::vector<Vec2> out;
     for (int s = 0; s < segments; ++s) {
         const float a = 2 * float(M_PI) * float(s) / float(segments);
@@ -197,7 +199,7 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &r);
         } else {
-            fillPolygon(world, roundedOutline(box, radius), c);
+            fillPolygon(world, roundedOutline(box, radius, cornerSegments(radius)), c);
         }
     }
     if (strokeWidth > 0 && stroke.a > 0) {
@@ -206,9 +208,9 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
         const float h = strokeWidth / 2;
         const Bounds outer{box.xMin - h, box.yMin - h, box.xMax + h, box.yMax + h};
         const Bounds inner{box.xMin + h, box.yMin + h, box.xMax - h, box.yMax - h};
-        auto o = roundedOutline(outer, radius + h);
-        auto i = roundedOutline(inner, std::max(0.f, radius - h));
-        if (o.size() == i.size()) fillStrip(world, o, i, c);
+        const int segments = cornerSegments(radius + h);
+        fillStrip(world, roundedOutline(outer, radius + h, segments),
+                  roundedOutline(inner, std::max(0.f, radius - h), segments), c);
     }
 }
 
@@ -217,13 +219,16 @@ void Renderer::drawCircle(const Affine& world, Vec2 centre, float radius, std::o
     if (fill) {
         Color c = *fill;
         c.a = toSdl(c, alpha).a;
-        fillPolygon(world, circleOutline(centre, radius), c);
+        fillPolygon(world, circleOutline(centre, radius, circleSegments(radius)), c);
     }
     if (strokeWidth > 0 && stroke.a > 0) {
         Color c = stroke;
         c.a = toSdl(c, alpha).a;
         const float h = strokeWidth / 2;
-        fillStrip(world, circleOutline(centre, radius + h), circleOutline(centre, std::max(0.f, radius - h)), c);
+        // Both edges of a ring need the same number of points.
+        const int segments = circleSegments(radius + h);
+        fillStrip(world, circleOutline(centre, radius + h, segments),
+                  circleOutline(centre, std::max(0.f, radius - h), segments), c);
     }
 }
 

@@ -191,7 +191,7 @@ void GameScreens::fillLeaderboard(Group& panel, const platform::GameSnapshot& sn
         auto& none = l.text(panel, "No score yet", "Roboto-Medium", 18, kInk, cardW - 32 * u);
         none.setAnchor(0, 0);
         none.setPosition(cardX + 16 * u, caption.bottom() + 12 * u);
-        auto& hint = l.text(panel, "Finish a workout to post your total here.", "Roboto-Regular", 13, kMuted,
+        auto& hint = l.text(panel, "Scores appear here once one is submitted.", "Roboto-Regular", 13, kMuted,
                             cardW - 32 * u);
         hint.setAnchor(0, 0);
         hint.setPosition(cardX + 16 * u, none.bottom() + 6 * u);

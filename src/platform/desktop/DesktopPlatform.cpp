@@ -28,7 +28,7 @@ Platform makeDesktopPlatform(const DesktopOptions& options, Log& log) {
         options.dataDir,
         LocalGameServices::Options{options.gameServicesFail ? GameServicesAvailability::fails
                                                             : GameServicesAvailability::works,
-                                   options.achievementIds},
+                                   options.achievements},
         log);
     return p;
 }

@@ -19,7 +19,7 @@ struct DesktopOptions {
     std::optional<std::string> locale;  // none takes the environment's
     bool gameServicesFail = false;
     ProximitySensor proximity = ProximitySensor::none;
-    std::vector<std::string> achievementIds;  // listed on the local achievements screen
+    std::vector<AchievementInfo> achievements;  // listed on the local achievements screen
 };
 
 // The desktop services over the real clock. A reminder kept from an earlier run

@@ -135,12 +135,14 @@ void LocalGameServices::present(GameScreen screen, const std::string& leaderboar
 
 GameSnapshot LocalGameServices::snapshot(const std::string& leaderboardId) const {
     GameSnapshot shot;
-    for (const auto& id : options_.achievementIds) shot.achievements.push_back({id, unlocked_.contains(id)});
+    for (const auto& a : options_.achievements) shot.achievements.push_back({a.id, a.name, unlocked_.contains(a.id)});
     // Unlocked ids outside the configured list still show, after it.
+    const auto listed = [this](const std::string& id) {
+        return std::any_of(options_.achievements.begin(), options_.achievements.end(),
+                           [&id](const AchievementInfo& a) { return a.id == id; });
+    };
     for (const auto& id : unlocked_)
-        if (std::find(options_.achievementIds.begin(), options_.achievementIds.end(), id) ==
-            options_.achievementIds.end())
-            shot.achievements.push_back({id, true});
+        if (!listed(id)) shot.achievements.push_back({id, id, true});
     shot.leaderboardId = leaderboardId;
     if (auto best = bestScores_.find(leaderboardId); best != bestScores_.end()) shot.bestScore = best->second;
     if (signedIn_) shot.player = player_;

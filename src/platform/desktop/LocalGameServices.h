@@ -27,7 +27,7 @@ public:
         // "fails" makes init and sign-in fail, for tests and for users who want no services.
         GameServicesAvailability availability = GameServicesAvailability::works;
         // Listed on the achievements screen in this order, unlocked or not.
-        std::vector<std::string> achievementIds;
+        std::vector<AchievementInfo> achievements;
     };
 
     LocalGameServices(const std::filesystem::path& dataDir, Options options, Log& log);

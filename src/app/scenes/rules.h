@@ -1,0 +1,14 @@
+#pragma once
+#include "app/AppScene.h"
+
+namespace app {
+
+// The rules of the method, opened from the side menu: the push-up animation,
+// the rules one paragraph per line, and the picture that asks to turn the phone.
+class RulesScene : public AppScene {
+public:
+    using AppScene::AppScene;
+    void create(const nlohmann::json& params) override;
+};
+
+}  // namespace app

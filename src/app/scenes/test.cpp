@@ -1,0 +1,144 @@
+#include "app/scenes/test.h"
+
+#include "app/data/constants.h"
+#include "app/utils/askingPopup.h"
+#include "app/utils/uikit.h"
+#include "engine/display/Circle.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kStepPerProgram = 5;
+// Result view geometry, dp.
+constexpr float kBannerH = 176, kRingRadius = 42, kRingLine = 3, kFigure = 58;
+constexpr float kStripGap = 16, kStripH = 128, kPlay = 42, kSide = 20, kButtonGap = 8;
+
+std::string programLabel(int program) { return std::string(Constants::programName(program)); }
+
+}  // namespace
+
+std::optional<int> TestScene::recommendedProgram(int result) {
+    for (int program = 1; program <= programCount; ++program)
+        if (kStepPerProgram * program >= result) return program;
+    return std::nullopt;
+}
+
+void TestScene::create(const nlohmann::json&) {
+    record_ = std::make_unique<TestRecord>(ctx, MissingReminderSetting::countsAsOn);
+    form_ = std::make_unique<TestEntryForm>(ctx, view(), [this](int n) { showResult(n); });
+}
+
+void TestScene::show(ScenePhase phase) {
+    if (phase == ScenePhase::did) form_->focus();
+}
+
+void TestScene::hide(ScenePhase phase) {
+    if (phase == ScenePhase::will) form_->releaseKeyboard();
+}
+
+void TestScene::showResult(int n) {
+    form_->remove();
+    addBanner(n);
+    const float top = (kBannerH + kStripGap) * ctx.dp;
+    if (auto program = recommendedProgram(n))
+        addRecommendation(top, n, *program);
+    else
+        addNoProgramNote(top);
+
+    const float buttonH = ctx.W / 4;
+    auto& fromList = addImageButton(ctx, view(),
+                                    {.image = "images/programbg.png", .width = ctx.W, .height = buttonH,
+                                     .label = ctx.str("switchFromList"), .font = ctx.fontMed,
+                                     .fontSize = 18 * ctx.dp, .labelColor = palette::darkGrey,
+                                     .pressedLabelColor = palette::grey},
+                                    [this, n] { chooseFromList(n); });
+    fromList.setPosition(ctx.centerX, top + (kStripH + kButtonGap) * ctx.dp + buttonH / 2);
+}
+
+void TestScene::addBanner(int n) {
+    const float dp = ctx.dp;
+    auto& banner = view().add<Group>();
+    auto& bg = banner.add<Image>("images/header.png", ctx.W, kBannerH * dp);
+    bg.setAnchor(0, 0);
+
+    TextStyle caption{ctx.fontMed, 24 * dp, palette::white};
+    auto& youDid = banner.add<Text>(ctx.fonts(), ctx.str("you_did"), caption);
+    youDid.setPosition(ctx.centerX, ctx.headerH / 2);
+
+    const float ringY = ctx.headerH / 2 + (kBannerH * dp - ctx.headerH / 2) / 2;
+    auto& ring = banner.add<Circle>(kRingRadius * dp, std::nullopt);
+    ring.strokeColor = palette::white;
+    ring.strokeWidth = kRingLine * dp;
+    ring.setPosition(ctx.centerX, ringY);
+    TextStyle number{ctx.fontMed, 42 * dp, palette::white};
+    number.embossed = true;
+    auto& count = banner.add<Text>(ctx.fonts(), std::to_string(n), number);
+    shrinkToFit(count, 2 * (kRingRadius - kRingLine - 4) * dp, 2 * kRingRadius * dp, 24 * dp);
+    count.setPosition(ctx.centerX, ringY);
+
+    auto& figure = banner.add<Image>("images/pmodel.png", kFigure * dp, kFigure * dp);
+    figure.alpha = 0.9f;
+    figure.setAnchor(0.5f, 1);
+    figure.setPosition(ctx.W - (kSide + kFigure / 2) * dp, kBannerH * dp);
+
+    // Drops in from half a screen above.
+    banner.y = -ctx.H / 2;
+    ctx.scheduler().tween(banner, {.y = 0.f}, {.timeMs = 200, .easing = Easing::outQuad});
+}
+
+void TestScene::addRecommendation(float top, int n, int program) {
+    const float dp = ctx.dp, stripH = kStripH * dp;
+    // The whole strip is the button; the text and the play mark lie on it and let touches through.
+    auto& strip = addImageButton(ctx, view(), {.image = "images/needto.png", .width = ctx.W, .height = stripH},
+                                 [this, n, program] { accept(n, program); });
+    strip.setPosition(ctx.centerX, top + stripH / 2);
+
+    auto& play = view().add<Image>("images/btn-play.png", kPlay * dp, kPlay * dp);
+    play.setPosition(ctx.W - (kSide + kPlay / 2) * dp, top + stripH / 2);
+
+    TextStyle style{ctx.fontMed, 20 * dp, palette::darkGrey};
+    style.wrapWidth = ctx.W - (2 * kSide + kPlay + 12) * dp;
+    auto& label = view().add<Text>(ctx.fonts(), ctx.str("nextTrain") + programLabel(program) + ctx.str("pushups"),
+                                   style);
+    shrinkToFit(label, style.wrapWidth, stripH - 16 * dp, 14 * dp);
+    label.setAnchor(0, 0.5f);
+    label.setPosition(kSide * dp, top + stripH / 2);
+}
+
+void TestScene::addNoProgramNote(float top) {
+    const float dp = ctx.dp, stripH = kStripH * dp;
+    auto& card = view().add<Image>("images/needto.png", ctx.W, stripH);
+    card.setAnchor(0, 0);
+    card.setPosition(0, top);
+    TextStyle style{ctx.fontReg, 17 * dp, palette::darkGrey};
+    style.wrapWidth = ctx.W - 2 * kSide * dp;
+    auto& note = view().add<Text>(ctx.fonts(), ctx.str("test_over_100"), style);
+    shrinkToFit(note, style.wrapWidth, stripH - 16 * dp, 12 * dp);
+    note.setAnchor(0, 0.5f);
+    note.setPosition(kSide * dp, top + stripH / 2);
+}
+
+void TestScene::accept(int n, int program) {
+    const bool written = record_->record(n, [program](Batch& batch) {
+        batch.set(Table::statistic, "programChange", "0");
+        batch.set(Table::statistic, "currentDay", "1");
+        batch.set(Table::statistic, "currentProgram", std::to_string(program));
+    });
+    // A refused write has told the user; the screen stays so that the tap can be repeated.
+    if (!written || !record_->setNextTraining()) return;
+    const std::string message = ctx.str("pr_change_next_txt") + programLabel(program) + ctx.str("pushups") + " " +
+                                ctx.str("after_rest");
+    ctx.askPopup->show(message, {"OK"}, [&ctx = ctx](const PopupAnswer&) {
+        ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 200);
+    });
+}
+
+void TestScene::chooseFromList(int n) {
+    if (!record_->record(n) || !record_->setNextTraining()) return;
+    ctx.gotoScene("scenes.firsttest", SceneEffect::slideLeft, 200, {{"isChange", true}});
+}
+
+}  // namespace app

@@ -1,0 +1,252 @@
+#include "app/scenetemplate.h"
+
+#include <charconv>
+
+#include "app/data/constants.h"
+#include "app/data/data.h"
+#include "app/data/store.h"
+#include "app/homeHours.h"
+#include "app/homeLayout.h"
+#include "app/utils/askingPopup.h"
+#include "app/utils/firstLaunch.h"
+#include "app/utils/flags.h"
+#include "app/utils/gameService.h"
+#include "app/utils/localize.h"
+#include "app/utils/sideMenu.h"
+#include "app/utils/swipeGroup.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kForwardMs = 300;
+
+// Status titles and medals by status index 1..6.
+constexpr std::string_view kStatusKeys[] = {"no", "statusNew", "statusSport", "statusTurnik", "statusStrong",
+                                            "statusSuper"};
+// Where a total or a level unlocks an achievement: the index of the first
+// threshold's achievement, the next ones following in order.
+constexpr int kTotalThresholds[] = {100, 500, 1000, 5000, 10000, 50000, 100000};
+constexpr int kFirstTotalAchievement = 29;
+constexpr int kLevelThresholds[] = {5, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
+constexpr int kFirstLevelAchievement = 18;
+constexpr int kAnyPushupsAchievement = 36;
+constexpr int kFirstStatusAchievement = 5;  // status index 2; index 1 unlocks nothing
+// Sent again at the end of every entry: (total reached, achievement).
+constexpr std::pair<int, int> kTotalMilestones[] = {{10000, 12}, {1000, 3}, {100, 2}};
+
+int toInt(const std::string& text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+// The stored value, or "0" stored and returned when the row is missing.
+std::string readOrInsertZero(Store& store, Table table, std::string_view key) {
+    if (auto value = store.read(table, key)) return *value;
+    store.insert(table, key, "0");
+    return "0";
+}
+
+int statusIndexForLevel(int level) {
+    if (level < 1) return 1;
+    if (level < 13) return 2;
+    if (level < 25) return 3;
+    if (level < 40) return 4;
+    if (level < 59) return 5;
+    return 6;
+}
+
+std::string medalImage(int statusIndex) { return "images/1-0" + std::to_string(statusIndex) + ".png"; }
+
+void forward(AppContext& ctx, const std::string& scene, nlohmann::json params = nlohmann::json::object()) {
+    ctx.gotoScene(scene, SceneEffect::slideLeft, kForwardMs, std::move(params));
+}
+
+// Straight to the scene, or through the warm-up, which hands over to it.
+void forwardWithWarmUp(AppContext& ctx, bool warmUp, const std::string& scene,
+                       std::optional<std::string> warmUpNext) {
+    if (!warmUp) {
+        forward(ctx, scene);
+        return;
+    }
+    nlohmann::json params = nlohmann::json::object();
+    if (warmUpNext) params["nextscene"] = *warmUpNext;
+    forward(ctx, "scenes.razminka", std::move(params));
+}
+
+}  // namespace
+
+HomeScene::HomeScene(AppContext& ctx, HomeRunState& run) : AppScene(ctx), run_(run) {}
+
+HomeScene::~HomeScene() = default;
+
+// Every entry rebuilds the screen from the store, before it slides in; the
+// order matters: the day is repaired only after the main content is built,
+// and the guide opens over the finished screen.
+void HomeScene::show(ScenePhase phase) {
+    if (phase != ScenePhase::will) return;
+    if (!run_.warmUp) run_.warmUp = ctx.store.readBool(Table::settings, "warm_up", true);
+
+    readProgress();
+    if (progress_.nextTrainingDay != 0)
+        hours_ = hoursToNextTraining(progress_.nextTrainingDay, progress_.nextTrainingHour,
+                                     ctx.platform.clock->wallSeconds());
+    statusIndex_ = statusIndexForLevel(progress_.currentLevel);
+    unlockStatusAndProgress();
+    buildMainContent();
+    repairDay();
+    buildNextTraining();
+    if (!progress_.firstView && progress_.total == 0) ctx.firstLaunch->show();
+    unlockTotals();
+}
+
+void HomeScene::readProgress() {
+    Store& store = ctx.store;
+    progress_.total = toInt(readOrInsertZero(store, Table::statistic, "total"));
+    progress_.currentDay = toInt(readOrInsertZero(store, Table::statistic, "currentDay"));
+    progress_.currentProgram = toInt(readOrInsertZero(store, Table::statistic, "currentProgram"));
+    progress_.currentLevel = toInt(readOrInsertZero(store, Table::statistic, "currentLevel"));
+    progress_.nextTrainingDay = toInt(readOrInsertZero(store, Table::settings, "nextTrainingDay"));
+    progress_.nextTrainingHour = toInt(readOrInsertZero(store, Table::settings, "nextTrainingHour"));
+    programChange_ = store.read(Table::statistic, "programChange").value_or("0");
+    progress_.firstView = store.read(Table::settings, "firstView").has_value();
+    progress_.userName = store.read(Table::settings, "userName");
+}
+
+void HomeScene::unlock(int achievement) { ctx.gService->unlockAchievement(ctx.constants->achievement(achievement)); }
+
+void HomeScene::unlockStatusAndProgress() {
+    if (statusIndex_ > 1) unlock(kFirstStatusAchievement + statusIndex_ - 2);
+    if (progress_.total != 0) unlock(kAnyPushupsAchievement);
+    for (size_t i = 0; i < std::size(kTotalThresholds); ++i)
+        if (progress_.total >= kTotalThresholds[i]) unlock(kFirstTotalAchievement + int(i));
+    for (size_t i = 0; i < std::size(kLevelThresholds); ++i)
+        if (progress_.currentLevel >= kLevelThresholds[i]) unlock(kFirstLevelAchievement + int(i));
+}
+
+void HomeScene::unlockTotals() {
+    for (const auto& [reached, achievement] : kTotalMilestones)
+        if (progress_.total >= reached) unlock(achievement);
+}
+
+std::string HomeScene::programLabel() const {
+    if (progress_.currentProgram < 1) return ctx.str("no");
+    return std::string(Constants::programName(progress_.currentProgram)) + ctx.str("pushups");
+}
+
+void HomeScene::buildMainContent() {
+    auto& content = view().add<SwipeGroup>(SwipeDirection::right, [this] { menu_->open(); });
+    content.name = "homeContent";
+
+    HomeLayout layout(ctx, content);
+    layout.addBackground();
+    layout.addHeader([this] { menu_->toggle(); });
+    layout.addStartAndTrophy([this] { start(); }, [this] { ctx.gService->showLeaderboards(); });
+    layout.addStatusPanel({medalImage(statusIndex_), ctx.str(kStatusKeys[statusIndex_ - 1]), progress_.total,
+                           progress_.currentLevel});
+    nextTrainingPanel_ = &content.add<Group>();
+
+    if (!run_.availableLanguages) run_.availableLanguages = ctx.localize->getAvailableLanguages();
+    flags_ = std::make_unique<Flags>(ctx, *run_.availableLanguages);
+    auto& flagLayer = content.add<Group>();
+    flagLayer.name = "languageLayer";
+    flags_->render(flagLayer, [this](const std::string& code) { switchLanguage(code); });
+
+    menu_ = std::make_unique<SideMenu>(ctx, view(), content,
+                                       SideMenuContent{medalImage(statusIndex_), progress_.userName,
+                                                       [this] { deleteStatistics(); }});
+}
+
+void HomeScene::repairDay() {
+    const int program = progress_.currentProgram;
+    if (program == 0 || progress_.currentDay == 0 || progress_.currentDay <= programDayCount(program)) return;
+    ctx.store.update(Table::statistic, "currentDay", "1");
+    progress_.currentDay = 1;
+    programChange_ = "1";
+}
+
+void HomeScene::buildNextTraining() {
+    const int program = progress_.currentProgram;
+    const int day = progress_.currentDay;
+    const bool finished = program != 0 && programFinished();
+    NextTrainingModel model;
+    if (finished)
+        model.trainingLine = programLabel() + " - " + ctx.str("ProgramDoneHome") + "\n" + ctx.str("next_training_text");
+    else if (program == 0)
+        model.trainingLine = programLabel();  // no program, so no day to name
+    else
+        model.trainingLine = programLabel() + " " + ctx.str("day") + std::to_string(day);
+    if (!finished && program != 0 && day != 0) {
+        if (const ProgramDay* sets = programDay(program, day)) {
+            std::string line;
+            for (int target : sets->sets) line += "  " + std::to_string(target);
+            model.setsLine = line;
+            model.dayTotal = dayTotal(*sets);
+        }
+    }
+    model.hours = hours_;
+    model.showRetestExplanation = finished;
+    if (program != 0) {
+        const int days = programDayCount(program);
+        model.progress = finished || days == 0 ? 1.f : float(day) / float(days);
+    }
+    HomeLayout(ctx, *nextTrainingPanel_).addNextTrainingPanel(model, [this] { askChangeProgram(); });
+}
+
+void HomeScene::start() {
+    AppContext& c = ctx;
+    const bool warmUp = run_.warmUp.value_or(true);
+    if (progress_.currentProgram == 0) {
+        c.askPopup->show(c.str("first_test_alert"), {c.str("select_label"), c.str("program0")},
+                         [&c, warmUp](const PopupAnswer& answer) {
+                             if (answer.index == 1) forward(c, "scenes.firsttest");
+                             if (answer.index == 2) forwardWithWarmUp(c, warmUp, "scenes.test", "test");
+                         });
+        return;
+    }
+    if (programFinished())
+        forwardWithWarmUp(c, warmUp, "scenes.programchange", "programchange");
+    else
+        forwardWithWarmUp(c, warmUp, "scenes.training", std::nullopt);
+}
+
+void HomeScene::askChangeProgram() {
+    AppContext& c = ctx;
+    c.askPopup->show(c.str("changeTrainingTitle"), {c.str("changeProgram"), c.str("cancel")},
+                     [&c](const PopupAnswer& answer) {
+                         if (answer.index == 1) forward(c, "scenes.firsttest");
+                     });
+}
+
+void HomeScene::deleteStatistics() {
+    menu_->close();
+    AppContext& c = ctx;
+    if (c.askPopup->isOnScreen()) return;
+    if (run_.statisticsDeleted && c.store.readInt(Table::statistic, "total", 0) == 0) {
+        c.askPopup->show(c.str("statisticIsEmpty"), {c.str("ok")});
+        return;
+    }
+    HomeRunState& run = run_;
+    c.askPopup->show(c.str("doYouWantToDeleteStatistic"), {c.str("ok"), c.str("no")},
+                     [&c, &run](const PopupAnswer& answer) {
+                         if (answer.index != 1) return;
+                         // Nothing is forgotten unless the reset was stored; the user is told otherwise.
+                         if (!c.store.resetProgress()) return;
+                         run.statisticsDeleted = true;
+                         c.gotoScene("scenetemplate");
+                     });
+}
+
+void HomeScene::switchLanguage(const std::string& code) {
+    if (!flags_->isLangGroupVisible()) return;
+    if (!ctx.store.update(Table::settings, "language", code)) return;
+    ctx.CURRENT_LANGUAGE = code;
+    ctx.localize->setLanguage(code);
+    flags_->setIsLangGroupVisible(false);
+    ctx.gotoScene("scenetemplate");
+}
+
+}  // namespace app

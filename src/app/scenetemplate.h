@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/AppScene.h"
+#include "app/homeRunState.h"
+
+namespace app {
+
+class Flags;
+class SideMenu;
+
+// The hub of the app: where the user stands, what comes next, and the start
+// button that leads to the right next step. Rebuilt from the store on every entry.
+class HomeScene : public AppScene {
+public:
+    HomeScene(AppContext& ctx, HomeRunState& run);
+    ~HomeScene() override;
+
+    void show(engine::ScenePhase phase) override;
+
+private:
+    struct Progress {
+        int total = 0;
+        int currentDay = 0;
+        int currentProgram = 0;
+        int currentLevel = 0;
+        int nextTrainingDay = 0;
+        int nextTrainingHour = 0;
+        bool firstView = false;
+        std::optional<std::string> userName;
+    };
+
+    void readProgress();
+    // Through the game services gateway, which does nothing while they are off.
+    void unlock(int achievement);
+    void unlockStatusAndProgress();
+    void unlockTotals();
+    void buildMainContent();
+    void repairDay();
+    void buildNextTraining();
+    std::string programLabel() const;
+    bool programFinished() const { return programChange_ != "0"; }
+
+    void start();
+    void askChangeProgram();
+    void deleteStatistics();
+    void switchLanguage(const std::string& code);
+
+    HomeRunState& run_;
+    Progress progress_;
+    std::string programChange_ = "0";  // as read, or "1" once the day is repaired
+    std::optional<int> hours_;
+    int statusIndex_ = 1;
+    engine::Group* nextTrainingPanel_ = nullptr;  // filled once the day is repaired
+    std::unique_ptr<SideMenu> menu_;
+    std::unique_ptr<Flags> flags_;
+};
+
+}  // namespace app

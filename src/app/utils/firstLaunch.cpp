@@ -1,0 +1,67 @@
+#include "app/utils/firstLaunch.h"
+
+#include "app/AppContext.h"
+#include "app/data/store.h"
+#include "app/utils/rulesText.h"
+#include "app/utils/uikit.h"
+#include "engine/display/Rect.h"
+#include "engine/widgets/ScrollView.h"
+
+namespace app {
+
+using namespace engine;
+
+FirstLaunch::~FirstLaunch() {
+    if (auto* g = shown_.get()) g->removeSelf();
+}
+
+bool FirstLaunch::isNewUser() const {
+    return !ctx_.store.read(Table::settings, "firstView") && ctx_.store.readInt(Table::statistic, "total", 0) == 0;
+}
+
+void FirstLaunch::show() {
+    if (isShown() || !isNewUser()) return;
+    // Without the row the guide would come again at every entry; the user is
+    // told of the refused write instead, and the next entry tries again.
+    if (!ctx_.store.insert(Table::settings, "firstView", "true")) return;
+    build();
+}
+
+void FirstLaunch::build() {
+    const float dp = ctx_.dp;
+    auto& g = ctx_.runtime.stage().overlayLayer().add<Group>();
+    shown_ = g.ref(&g);
+
+    auto& layer = g.add<Rect>(ctx_.W, ctx_.H, palette::white);
+    layer.setAnchor(0, 0);
+    layer.onTouch = [](const TouchEvent&) { return true; };
+
+    auto& scroll = g.add<ScrollView>(ctx_.scheduler(),
+                                     ScrollViewOptions{.width = ctx_.W - 16 * dp, .height = ctx_.H - 78 * dp});
+    scroll.setPosition(8 * dp, 0);
+    Group& content = scroll.content();
+    const auto& animation = addPushupAnimation(ctx_, content, scroll.width / 2, ctx_.headerH);
+    const float textBottom =
+        addRulesParagraphs(ctx_, content, ctx_.str("infoTxt"), animation.bottom(),
+                           {.left = 16 * dp, .width = ctx_.W - 50 * dp, .fontSize = 14 * dp, .color = palette::grey});
+    // Room under the last line, so that it can be scrolled clear of the edge.
+    auto& endSpace = content.add<Rect>(1.f, 16 * dp, Color{0, 0, 0, 0});
+    endSpace.setAnchor(0, 0);
+    endSpace.setPosition(0, textBottom);
+
+    addHeader(ctx_, g, ctx_.str("rules"));
+
+    const float buttonW = 124 * dp, buttonH = 46 * dp;
+    auto& ok = addImageButton(ctx_, g,
+                              {.image = "images/popupbtn.png", .width = buttonW, .height = buttonH,
+                               .label = ctx_.str("ok"), .font = ctx_.fontReg, .fontSize = 20 * dp},
+                              [this] { close(); });
+    ok.setPosition(ctx_.centerX, ctx_.H - 32 * dp - buttonH / 2);
+}
+
+void FirstLaunch::close() {
+    if (auto* g = shown_.get()) g->removeSelf();
+    shown_ = {};
+}
+
+}  // namespace app

@@ -1,0 +1,31 @@
+#pragma once
+#include "engine/display/Group.h"
+
+namespace app {
+
+struct AppContext;
+
+// The rules as a full-screen guide over the home screen, for a new user: shown
+// at most once per database, since `firstView` is written as it opens.
+class FirstLaunch {
+public:
+    explicit FirstLaunch(AppContext& ctx) : ctx_(ctx) {}
+    ~FirstLaunch();
+    FirstLaunch(const FirstLaunch&) = delete;
+    FirstLaunch& operator=(const FirstLaunch&) = delete;
+
+    // Opens the guide for a new user: nothing while it is shown, once `firstView`
+    // is stored, or when the user has push-ups already (a restored account).
+    void show();
+    bool isShown() const { return bool(shown_); }
+
+private:
+    bool isNewUser() const;
+    void build();
+    void close();
+
+    AppContext& ctx_;
+    engine::Ref<engine::Group> shown_;
+};
+
+}  // namespace app

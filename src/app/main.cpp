@@ -111,11 +111,9 @@ int main(int argc, char** argv) {
         po.locale = cl.locale;
         po.proximity = platform::ProximitySensor::simulatedByKey;
         // The local game services list the configured achievements and can be turned off there.
-        {
-            const auto config = app::Config::load(log, assetDir, app::Config::userConfigPath(cl.config));
-            po.achievements = app::achievementList(config);
-            po.gameServicesFail = config.gameServicesFail();
-        }
+        app::Config config = app::Config::load(log, assetDir, app::Config::userConfigPath(cl.config));
+        po.achievements = app::achievementList(config);
+        po.gameServicesFail = config.gameServicesFail();
         platform::Platform platform = platform::makeDesktopPlatform(po, log);
 
         engine::RuntimeOptions ro;
@@ -141,7 +139,7 @@ int main(int argc, char** argv) {
             });
         }
 
-        app::App app(runtime, platform, log, {dataDir, assetDir, cl.config});
+        app::App app(runtime, platform, log, {dataDir, assetDir, std::move(config)});
         app.start();
         if (cl.screenshot) {
             for (int i = 0; i < 60; ++i) {

@@ -22,14 +22,11 @@ App::~App() {
 }
 
 void App::start() {
-    config_ = std::make_unique<Config>(
-        Config::load(log_, options_.assetDir, Config::userConfigPath(options_.configFile)));
-
     // 1. The database, kept open for the whole run.
     store_ = std::make_unique<Store>(log_, *platform_.clock);
     std::filesystem::create_directories(options_.dataDir);
     const auto opened = store_->open(options_.dataDir / "pushups.sqlite");
-    ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, *config_);
+    ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, options_.config);
 
     // 2. Full screen.
     platform_.device->setFullscreen();
@@ -65,7 +62,7 @@ void App::start() {
     insertStartRows(newDatabase);
 
     // 13. Constants and the rate-and-exit prompt.
-    ctx_->constants = std::make_unique<Constants>(*config_);
+    ctx_->constants = std::make_unique<Constants>(options_.config);
     ctx_->rate = std::make_unique<Rate>(*ctx_);
 
     // 14. The first scene, without a transition.

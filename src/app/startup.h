@@ -4,13 +4,14 @@
 #include <optional>
 
 #include "app/AppContext.h"
+#include "app/config.h"
 
 namespace app {
 
 struct AppOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
-    std::optional<std::filesystem::path> configFile;
+    Config config;  // loaded by the caller, which may need it before the app exists
 };
 
 // The app: start-up in its fixed order, then the first scene.
@@ -34,7 +35,6 @@ private:
     platform::Platform& platform_;
     platform::Log& log_;
     AppOptions options_;
-    std::unique_ptr<Config> config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<AppContext> ctx_;
 };

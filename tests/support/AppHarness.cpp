@@ -44,7 +44,7 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
         options.seed(seedStore);
     }
     app = std::make_unique<app::App>(*engineRuntime, platform, log,
-                                     app::AppOptions{dataDir, testAssetDir(), std::nullopt});
+                                     app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), std::nullopt)});
 }
 
 AppParts::~AppParts() {

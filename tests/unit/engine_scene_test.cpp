@@ -34,8 +34,8 @@ private:
 };
 
 struct ScenesFixture : ::testing::Test {
+    std::vector<std::string> journal;  // outlives the harness: scenes write to it as they are destroyed
     EngineHarness h;
-    std::vector<std::string> journal;
     void SetUp() override {
         h.rt().scenes().registerScene("a", [this] { return std::make_unique<Recorder>(journal, "a"); });
         h.rt().scenes().registerScene("b", [this] { return std::make_unique<Recorder>(journal, "b"); });

@@ -10,18 +10,18 @@ namespace app {
 
 using namespace engine;
 
-Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonSpec& spec, std::function<void()> onRelease) {
+Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonSpec& look, std::function<void()> onRelease) {
     ButtonOptions options;
-    options.width = spec.width;
-    options.height = spec.height;
-    options.face = ButtonImage{spec.image, spec.pressedImage.value_or(""), spec.tint};
-    if (!spec.label.empty()) {
+    options.width = look.width;
+    options.height = look.height;
+    options.face = ButtonImage{look.image, look.pressedImage.value_or(""), look.tint};
+    if (!look.label.empty()) {
         TextStyle style;
-        style.font = spec.font.empty() ? ctx.fontMed : spec.font;
-        style.size = spec.fontSize;
-        style.color = spec.labelColor;
+        style.font = look.font.empty() ? ctx.fontMed : look.font;
+        style.size = look.fontSize;
+        style.color = look.labelColor;
         style.align = TextAlign::center;
-        options.label = ButtonLabel{spec.label, style, spec.pressedLabelColor};
+        options.label = ButtonLabel{look.label, style, look.pressedLabelColor};
     }
     options.onRelease = std::move(onRelease);
     return parent.add<Button>(ctx.fonts(), std::move(options));

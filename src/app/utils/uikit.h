@@ -38,7 +38,7 @@ struct ImageButtonSpec {
 };
 
 // The button is centred on (x, y) like any display object; move it to place it.
-engine::Button& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& spec,
+engine::Button& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& look,
                               std::function<void()> onRelease);
 
 // Light grey full-screen background.

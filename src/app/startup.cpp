@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <algorithm>
+
 #include "app/config.h"
 #include "app/data/constants.h"
 #include "app/data/store.h"
@@ -79,7 +81,14 @@ void App::start() {
 
 void App::fixLanguage() {
     if (auto stored = store_->read(Table::settings, "language")) {
-        ctx_->CURRENT_LANGUAGE = *stored;
+        const auto& codes = Localize::languageCodes;
+        if (std::find(codes.begin(), codes.end(), *stored) != codes.end()) {
+            ctx_->CURRENT_LANGUAGE = *stored;
+        } else {
+            // A code the app does not speak (a damaged or foreign row): English, row left as it is.
+            log_.line("start-up: unknown language \"" + *stored + "\" in settings, using ENG");
+            ctx_->CURRENT_LANGUAGE = std::string(Localize::defaultLanguage);
+        }
         return;
     }
     ctx_->CURRENT_LANGUAGE = languageForLocale(platform_.device->locale().language);

@@ -91,15 +91,14 @@ TEST(StartUp, StoredLanguageWinsOverTheLocaleAtTheNextLaunch) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(StartUp, UnknownStoredLanguageFallsBackToEnglishTexts) {
+TEST(StartUp, UnknownStoredLanguageStartsInEnglishWithALogLine) {
     AppHarnessOptions o;
     o.seed = [](app::Store& s) { s.insert(Table::settings, "language", "XX"); };
     AppHarness h(o);
-    h.ctx().CURRENT_LANGUAGE = "ENG";
-    const std::string english = h.ctx().str("ok");
-    h.ctx().CURRENT_LANGUAGE = "XX";
-    EXPECT_EQ(h.ctx().str("ok"), english);
-    EXPECT_TRUE(h.log().contains("Error! This string does not exist!ok"));
+    EXPECT_EQ(h.ctx().CURRENT_LANGUAGE, "ENG");
+    EXPECT_TRUE(h.log().contains("unknown language \"XX\""));
+    EXPECT_FALSE(h.log().contains("Error! This string does not exist!"));
+    EXPECT_EQ(h.setting("language").value_or(""), "XX");
 }
 
 TEST(StartUp, DeviceClassFollowsTheSquaredDiagonal) {

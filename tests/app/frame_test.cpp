@@ -208,3 +208,21 @@ TEST(Volume, KeysMoveInTenthsWithinBounds) {
     EXPECT_NEAR(audio.volume(), 0.3, 1e-9);
     EXPECT_TRUE(h.keyDown("a"));  // other keys are consumed
 }
+
+TEST(StartUp, ValuesOfTheWrongFormReadAsTheirDefaults) {
+    AppHarnessOptions o;
+    o.seed = [](app::Store& s) {
+        s.insert(Table::settings, "firstView", "true");
+        s.insert(Table::settings, "gameserv", "false");
+        s.insert(Table::statistic, "total", "abc");
+        s.insert(Table::statistic, "currentProgram", "x7");
+        s.insert(Table::statistic, "currentDay", "");
+        s.insert(Table::statistic, "currentLevel", "99999999999999999999");
+        s.insert(Table::settings, "nextTrainingDay", "soon");
+    };
+    AppHarness h(o);
+    h.advance(500);
+    ASSERT_EQ(h.sceneName(), "scenetemplate");
+    EXPECT_TRUE(h.shows(h.ctx().str("totalPushups") + "0"));
+    EXPECT_FALSE(h.shows(h.ctx().str("readytogo")));
+}

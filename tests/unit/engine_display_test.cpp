@@ -257,3 +257,15 @@ TEST(Rendering, RingsAndStrokedBoxesDrawTheirEdgeOnly) {
         EXPECT_NE(background, Color::rgb(0x00FF00));
     }
 }
+
+TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    EXPECT_NO_THROW(fonts.require("Roboto-Medium"));
+    try {
+        fonts.require("Nosuchfamily-Regular");
+        ADD_FAILURE() << "a missing font was accepted";
+    } catch (const FontMissing& e) {
+        EXPECT_NE(std::string(e.what()).find("fonts-roboto"), std::string::npos);
+    }
+}

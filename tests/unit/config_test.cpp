@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/data/catalogue.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

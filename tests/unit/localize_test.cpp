@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "support/FakeNotifications.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/desktop/DesktopAudio.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::DesktopAudio;
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/desktop/DataDirectory.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::DataDirectory;
 

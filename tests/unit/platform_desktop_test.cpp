@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/DesktopPlatform.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "platform/desktop/LocalGameServices.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::GameScreen;
 using platform::GameServicesAvailability;

@@ -2,7 +2,7 @@
 
 #include "platform/desktop/DesktopLinks.h"
 #include "support/FakeCommandRunner.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::DesktopLinks;
 

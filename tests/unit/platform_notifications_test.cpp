@@ -2,7 +2,7 @@
 
 #include "platform/desktop/DesktopNotifications.h"
 #include "support/FakeCommandRunner.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::DesktopNotifications;
 using platform::LocalNotification;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/desktop/FilePreferences.h"
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using platform::FilePreferences;
 

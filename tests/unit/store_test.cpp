@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "unit/TempDir.h"
+#include "support/TempDir.h"
 
 using app::HistoryRow;
 using app::Store;

@@ -1,6 +1,6 @@
 #include "app/homeHours.h"
 
-#include <ctime>
+#include "app/utils/nextTraining.h"
 
 namespace app {
 
@@ -28,15 +28,12 @@ int daysAhead(int day, int today, int year) {
 }  // namespace
 
 int hoursToNextTraining(int nextTrainingDay, int nextTrainingHour, int64_t nowSeconds) {
-    const std::time_t now = static_cast<std::time_t>(nowSeconds);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    const int year = utc.tm_year + 1900;
-    const int today = utc.tm_yday + 1;
-    const int days = daysAhead(nextTrainingDay, today, year);
+    // Now, broken down in UTC the same way as the stored moment was.
+    const UtcMoment now = nextTrainingMoment(nowSeconds, 0);
+    const int days = daysAhead(nextTrainingDay, now.dayOfYear, now.year);
     if (days <= 0) return 0;
     // Counted in whole hours of the clock, as the stored moment has no minutes.
-    return 24 * days + nextTrainingHour - utc.tm_hour;
+    return 24 * days + nextTrainingHour - now.hour;
 }
 
 }  // namespace app

@@ -126,7 +126,7 @@ void Runtime::step() {
     }
     const std::string before = scenes_->currentName();
     scenes_->applyPending();
-    if (scenes_->currentName() != before) dirty_ = true;
+    if (scenes_->currentName() != before) dirty_ = prefetchPending_ = true;
     stage_->flushDestroyed();
     if (stage_->hasRunningAnimation()) dirty_ = true;
     if (dirty_ && options_.drawEveryFrame) drawNow();
@@ -149,9 +149,13 @@ void collectImagePaths(const DisplayObject& o, const Renderer& r, std::vector<st
 }  // namespace
 
 void Runtime::composeFrame() {
-    std::vector<std::string> unloaded;
-    collectImagePaths(*stage_, *renderer_, unloaded);
-    renderer_->prefetch(unloaded);
+    if (prefetchPending_) {
+        // A new screen: decode its pictures together; later ones load as they are drawn.
+        std::vector<std::string> unloaded;
+        collectImagePaths(*stage_, *renderer_, unloaded);
+        renderer_->prefetch(unloaded);
+        prefetchPending_ = false;
+    }
     renderer_->beginFrame(options_.background, stage_->timeMs());
     stage_->draw(*renderer_, Affine{}, 1.f);
     ++framesDrawn_;

@@ -126,6 +126,7 @@ private:
     bool suspended_ = false;
     bool quit_ = false;
     bool dirty_ = true;
+    bool prefetchPending_ = true;
     bool mouseDown_ = false;
     uint64_t framesDrawn_ = 0;
     uint32_t wakeEvent_ = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/StandInScenes.h"
+#include "support/StandInScenes.h"
 #include "app/data/constants.h"
 #include "support/AppHarness.h"
 

@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/widgets/ProgressBar.h"
 #include "support/AppHarness.h"
+#include "support/StandInScenes.h"
 
 namespace home_testing {
 
@@ -63,38 +64,20 @@ inline AppHarnessOptions optionsFor(const UserState& u) {
     return o;
 }
 
-struct Visit {
-    std::string scene;
-    nlohmann::json params;
-};
+using testing_support::Visit;
 
-// Stands in for the screens reached from the home screen, whoever builds them,
-// and records each entry with its parameters.
-class Destinations {
+// Stands in for the screens reached from the home screen, whoever builds them.
+class Destinations : public testing_support::StandInScenes {
 public:
-    explicit Destinations(AppHarness& h) : h_(h) {
-        for (const char* name : {"scenes.firsttest", "scenes.test", "scenes.razminka", "scenes.training",
-                                 "scenes.programchange", "scenes.notifications", "scenes.maketest", "scenes.rules",
-                                 "scenes.server", "scenes.statistics", "scenes.sets", "scenes.moreapps"})
-            h.runtime().scenes().registerScene(name, [this, name] { return std::make_unique<Stand>(*this, name); });
-    }
-    const std::vector<Visit>& visits() const { return visits_; }
-    std::optional<Visit> last() const { return visits_.empty() ? std::nullopt : std::optional(visits_.back()); }
+    explicit Destinations(AppHarness& h)
+        : StandInScenes(h, {"scenes.firsttest", "scenes.test", "scenes.razminka", "scenes.training",
+                            "scenes.programchange", "scenes.notifications", "scenes.maketest", "scenes.rules",
+                            "scenes.server", "scenes.statistics", "scenes.sets", "scenes.moreapps"}) {}
     // Back to the home screen the way the other screens go back.
     void goHome() {
         h_.ctx().gotoScene("scenetemplate", engine::SceneEffect::slideRight, 300);
         h_.advance(400);
     }
-
-private:
-    struct Stand : engine::Scene {
-        Stand(Destinations& d, std::string n) : owner(d), name(std::move(n)) {}
-        void create(const nlohmann::json& params) override { owner.visits_.push_back({name, params}); }
-        Destinations& owner;
-        std::string name;
-    };
-    AppHarness& h_;
-    std::vector<Visit> visits_;
 };
 
 // The first object of that name in the current scene's tree, depth first.

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "app/StandInScenes.h"
+#include "support/StandInScenes.h"
 #include "app/data/constants.h"
 #include "engine/widgets/NumericField.h"
 #include "support/AppHarness.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/StandInScenes.h"
+#include "support/StandInScenes.h"
 #include "app/data/data.h"
 #include "support/AppHarness.h"
 

@@ -1,7 +1,6 @@
 #include "app/utils/uikit.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/AppContext.h"
 #include "engine/display/Rect.h"
@@ -69,13 +68,6 @@ void shrinkToFit(Text& text, float maxWidth, float maxHeight, float minSize) {
         smaller.size = std::max(minSize, smaller.size * 0.94f);
         text.setStyle(smaller);
     }
-}
-
-std::string formatCountdown(int seconds) {
-    if (seconds < 0) seconds = 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", seconds / 60, seconds % 60);
-    return buf;
 }
 
 }  // namespace app

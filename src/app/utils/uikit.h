@@ -57,7 +57,4 @@ engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string&
 // below minSize: long translations stay inside their panels.
 void shrinkToFit(engine::Text& text, float maxWidth, float maxHeight, float minSize);
 
-// "MM:SS" for a number of seconds (90 -> "01:30").
-std::string formatCountdown(int seconds);
-
 }  // namespace app

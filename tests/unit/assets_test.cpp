@@ -153,6 +153,15 @@ std::vector<geo::Sheet> animationSheets() {
     return all;
 }
 
+}  // namespace
+
+// A sheet prints as its path, so test names stay the same from run to run.
+namespace assetgen::geometry {
+void PrintTo(const Sheet& sheet, std::ostream* out) { *out << sheet.path; }
+}  // namespace assetgen::geometry
+
+namespace {
+
 std::string sheetName(const ::testing::TestParamInfo<geo::Sheet>& info) {
     std::string name(info.param.path.substr(7));
     for (char& c : name)

@@ -18,6 +18,8 @@ struct LocaleCase {
     const char* country;  // null: none
 };
 
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
 class LocaleParsing : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleParsing, givesLanguageAndCountry) {

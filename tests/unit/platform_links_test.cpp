@@ -13,6 +13,8 @@ struct LinkCase {
     bool opened;
 };
 
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.url; }
+
 class LinkSchemes : public testing::TestWithParam<LinkCase> {
 protected:
     TempDir dir_;

@@ -10,6 +10,8 @@
 #include "app/scenes/maketest.h"
 #include "app/scenes/test.h"
 #include "app/scenes/viewprogram.h"
+// includes: warm-up and stretching
+#include "app/scenes/stretchUp.h"
 
 namespace app {
 
@@ -35,6 +37,8 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<MakeTestScene>(scenes, ctx, "scenes.maketest");
     add<FirstTestScene>(scenes, ctx, "scenes.firsttest");
     add<ViewProgramScene>(scenes, ctx, "scenes.viewprogram");
+    // scenes: warm-up and stretching
+    add<StretchUpScene>(scenes, ctx, "scenes.stretchUp");
     (void)scenes;
     (void)ctx;
 }

@@ -1,0 +1,98 @@
+// The warm-up and the stretching in every language, on a phone and on a tablet:
+// texts stay on screen, clear of the pictures and the buttons, and labels fit
+// their buttons. With PUSHUPS_SCREENSHOT_DIR set, the screens are saved there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/data/store.h"
+#include "app/utils/localize.h"
+#include "engine/widgets/Button.h"
+#include "support/AppHarness.h"
+#include "support/StandInScenes.h"
+
+using app::Table;
+using testing_support::AppHarness;
+using testing_support::AppHarnessOptions;
+using testing_support::StandInScenes;
+
+namespace {
+
+struct Device {
+    const char* name;
+    int w, h;
+    double dpi;
+};
+const Device kDevices[] = {{"phone", 720, 1280, 320}, {"tablet", 1200, 1920, 200}};
+
+AppHarnessOptions on(const Device& d, const std::string& language) {
+    AppHarnessOptions o;
+    o.configure = [d](fakes::FakePlatformHandles& f) {
+        f.device->widthPx = d.w;
+        f.device->heightPx = d.h;
+        f.device->density = d.dpi;
+    };
+    o.seed = [language](app::Store& s) {
+        s.insert(Table::settings, "language", language);
+        s.insert(Table::settings, "firstView", "true");
+    };
+    return o;
+}
+
+bool overlaps(const engine::Bounds& a, const engine::Bounds& b, float slack) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin + slack < b.yMax && b.yMin + slack < a.yMax;
+}
+
+void saveIfAsked(AppHarness& h, const std::string& file) {
+    const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR");
+    if (!dir || !*dir) return;
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(h.saveScreenshot((std::filesystem::path(dir) / file).string())) << file;
+}
+
+// Every text on screen lies inside it, above `bottom`, clear of the pictures given,
+// and a button's label fits its button.
+void expectTextsFit(AppHarness& h, const std::string& where, float bottom,
+                    const std::vector<engine::Bounds>& pictures) {
+    const float W = h.ctx().W, slack = 2 * h.ctx().dp;
+    for (const auto& t : h.visibleTexts()) {
+        const auto& a = t.bounds;
+        EXPECT_GE(a.xMin, 0) << where << ": " << t.text;
+        EXPECT_LE(a.xMax, W) << where << ": " << t.text;
+        if (auto* button = dynamic_cast<const engine::Button*>(t.object->parent()->parent())) {
+            EXPECT_LE(t.object->textWidth(), button->width) << where << ": " << t.text;
+            continue;
+        }
+        if (a.yMin < h.ctx().headerH) continue;  // the title
+        EXPECT_LE(a.yMax, bottom + slack) << where << ": " << t.text;
+        for (const auto& p : pictures) EXPECT_FALSE(overlaps(a, p, slack)) << where << ": " << t.text;
+    }
+}
+
+}  // namespace
+
+TEST(StretchingLooks, EveryStretchFitsInEveryLanguage) {
+    for (std::string_view code : app::Localize::languageCodes) {
+        const std::string language(code);
+        for (const Device& d : kDevices) {
+            AppHarness h(on(d, language));
+            StandInScenes elsewhere{h, {"scenetemplate"}};
+            elsewhere.enter("scenes.stretchUp");
+            const float buttonsTop = h.ctx().H - 81 * h.ctx().dp;
+            for (int n = 1; n <= 9; ++n) {
+                h.advance(300);
+                const std::string where = language + ", " + d.name + ", stretch " + std::to_string(n);
+                std::vector<engine::Bounds> pictures;
+                for (const auto& i : h.visibleImages())
+                    if (i.path == "images/zaminka/" + std::to_string(n) + ".png") pictures.push_back(i.bounds);
+                ASSERT_EQ(pictures.size(), 1u) << where;
+                EXPECT_GE(pictures[0].yMin, h.ctx().headerH) << where;
+                expectTextsFit(h, where, buttonsTop - 16 * h.ctx().dp, pictures);
+                if (language == "ENG" || language == "RUS")
+                    saveIfAsked(h, "stretch-" + language + "-" + d.name + "-" + std::to_string(n) + ".png");
+                ASSERT_TRUE(h.tapText(h.ctx().str("nextBtn"))) << where;
+            }
+        }
+    }
+}

@@ -8,6 +8,7 @@
 // includes: program choice screens
 #include "app/scenes/firsttest.h"
 #include "app/scenes/maketest.h"
+#include "app/scenes/programchange.h"
 #include "app/scenes/test.h"
 #include "app/scenes/viewprogram.h"
 // includes: warm-up and stretching
@@ -37,6 +38,7 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<MakeTestScene>(scenes, ctx, "scenes.maketest");
     add<FirstTestScene>(scenes, ctx, "scenes.firsttest");
     add<ViewProgramScene>(scenes, ctx, "scenes.viewprogram");
+    add<ProgramChangeScene>(scenes, ctx, "scenes.programchange");
     // scenes: warm-up and stretching
     add<StretchUpScene>(scenes, ctx, "scenes.stretchUp");
     (void)scenes;

@@ -70,4 +70,11 @@ void shrinkToFit(Text& text, float maxWidth, float maxHeight, float minSize) {
     }
 }
 
+float fittingSize(AppContext& ctx, const std::string& font, const std::string& text, float size, float maxWidth,
+                  float minSize) {
+    while (size > minSize && ctx.fonts().measure(font, int(size), text).x > maxWidth)
+        size = std::max(minSize, size * 0.94f);
+    return size;
+}
+
 }  // namespace app

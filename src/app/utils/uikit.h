@@ -56,5 +56,9 @@ engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string&
 // Lowers the type size step by step until the text fits maxWidth × maxHeight, never
 // below minSize: long translations stay inside their panels.
 void shrinkToFit(engine::Text& text, float maxWidth, float maxHeight, float minSize);
+// The largest type size up to `size` (never below minSize) at which one line of text fits
+// maxWidth: for a label that is sized before its button is built.
+float fittingSize(AppContext& ctx, const std::string& font, const std::string& text, float size, float maxWidth,
+                  float minSize);
 
 }  // namespace app

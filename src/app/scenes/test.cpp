@@ -2,8 +2,8 @@
 
 #include "app/data/constants.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/resultBanner.h"
 #include "app/utils/uikit.h"
-#include "engine/display/Circle.h"
 
 namespace app {
 
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kStepPerProgram = 5;
 // Result view geometry, dp.
-constexpr float kBannerH = 176, kRingRadius = 42, kRingLine = 3, kFigure = 58;
 constexpr float kStripGap = 16, kStripH = 128, kPlay = 42, kSide = 20, kButtonGap = 8;
 
 std::string programLabel(int program) { return std::string(Constants::programName(program)); }
@@ -41,8 +40,8 @@ void TestScene::hide(ScenePhase phase) {
 
 void TestScene::showResult(int n) {
     form_->remove();
-    addBanner(n);
-    const float top = (kBannerH + kStripGap) * ctx.dp;
+    addResultBanner(ctx, view(), ctx.str("you_did"), n, std::string("images/header.png"));
+    const float top = (resultBannerHeight + kStripGap) * ctx.dp;
     if (auto program = recommendedProgram(n))
         addRecommendation(top, n, *program);
     else
@@ -56,37 +55,6 @@ void TestScene::showResult(int n) {
                                      .pressedLabelColor = palette::grey},
                                     [this, n] { chooseFromList(n); });
     fromList.setPosition(ctx.centerX, top + (kStripH + kButtonGap) * ctx.dp + buttonH / 2);
-}
-
-void TestScene::addBanner(int n) {
-    const float dp = ctx.dp;
-    auto& banner = view().add<Group>();
-    auto& bg = banner.add<Image>("images/header.png", ctx.W, kBannerH * dp);
-    bg.setAnchor(0, 0);
-
-    TextStyle caption{ctx.fontMed, 24 * dp, palette::white};
-    auto& youDid = banner.add<Text>(ctx.fonts(), ctx.str("you_did"), caption);
-    youDid.setPosition(ctx.centerX, ctx.headerH / 2);
-
-    const float ringY = ctx.headerH / 2 + (kBannerH * dp - ctx.headerH / 2) / 2;
-    auto& ring = banner.add<Circle>(kRingRadius * dp, std::nullopt);
-    ring.strokeColor = palette::white;
-    ring.strokeWidth = kRingLine * dp;
-    ring.setPosition(ctx.centerX, ringY);
-    TextStyle number{ctx.fontMed, 42 * dp, palette::white};
-    number.embossed = true;
-    auto& count = banner.add<Text>(ctx.fonts(), std::to_string(n), number);
-    shrinkToFit(count, 2 * (kRingRadius - kRingLine - 4) * dp, 2 * kRingRadius * dp, 24 * dp);
-    count.setPosition(ctx.centerX, ringY);
-
-    auto& figure = banner.add<Image>("images/pmodel.png", kFigure * dp, kFigure * dp);
-    figure.alpha = 0.9f;
-    figure.setAnchor(0.5f, 1);
-    figure.setPosition(ctx.W - (kSide + kFigure / 2) * dp, kBannerH * dp);
-
-    // Drops in from half a screen above.
-    banner.y = -ctx.H / 2;
-    ctx.scheduler().tween(banner, {.y = 0.f}, {.timeMs = 200, .easing = Easing::outQuad});
 }
 
 void TestScene::addRecommendation(float top, int n, int program) {

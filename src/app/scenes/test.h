@@ -24,7 +24,6 @@ public:
 
 private:
     void showResult(int n);
-    void addBanner(int n);
     void addRecommendation(float top, int n, int program);
     void addNoProgramNote(float top);
     void accept(int n, int program);

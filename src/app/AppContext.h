@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/Runtime.h"
 #include "platform/Log.h"
@@ -51,9 +52,10 @@ struct AppContext {
 
     engine::Fonts& fonts() { return runtime.fonts(); }
     engine::Scheduler& scheduler() { return runtime.scheduler(); }
-    void gotoScene(const std::string& name, engine::SceneEffect effect = engine::SceneEffect::none, int timeMs = 0,
+    // Enters the scene of that name; callers pass a screen's `name` constant.
+    void gotoScene(std::string_view name, engine::SceneEffect effect = engine::SceneEffect::none, int timeMs = 0,
                    nlohmann::json params = nlohmann::json::object()) {
-        runtime.scenes().gotoScene(name, {effect, timeMs, std::move(params)});
+        runtime.scenes().gotoScene(std::string(name), {effect, timeMs, std::move(params)});
     }
     // Text of a string key in the current language.
     std::string str(std::string_view key) const;

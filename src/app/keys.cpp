@@ -5,8 +5,6 @@
 
 #include "app/AppContext.h"
 #include "app/AppScene.h"
-#include "app/utils/askingPopup.h"
-#include "app/utils/rate.h"
 
 namespace app {
 
@@ -14,32 +12,10 @@ namespace {
 
 constexpr double kVolumeStep = 0.1;
 
-void goHome(AppContext& ctx) { ctx.gotoScene("scenetemplate", engine::SceneEffect::slideRight, 300); }
-
+// While a countdown runs the key does nothing; otherwise the screen on view answers it.
 void onBack(AppContext& ctx) {
     if (ctx.TIMER_IS_ACTIVE) return;
-    const std::string& scene = ctx.runtime.scenes().currentName();
-    auto* current = dynamic_cast<AppScene*>(ctx.runtime.scenes().current());
-    if (scene == "scenetemplate") {
-        if (ctx.askPopup->isOnScreen())
-            ctx.askPopup->destroy();
-        else if (ctx.rate)
-            ctx.rate->init();
-        return;
-    }
-    if (scene == "scenes.viewprogram") {
-        ctx.gotoScene(ctx.runtime.scenes().previousName(), engine::SceneEffect::slideRight, 300);
-        return;
-    }
-    if (scene == "scenes.razminka") {
-        if (current) current->closeOwnPopup();
-        goHome(ctx);
-        return;
-    }
-    if (scene == "scenes.training" || scene == "scenes.myTraining") return;
-    if (ctx.askPopup->isOnScreen()) return;
-    if (current) current->closeOwnPopup();
-    goHome(ctx);
+    if (auto* current = dynamic_cast<AppScene*>(ctx.runtime.scenes().current())) current->onBack();
 }
 
 }  // namespace

@@ -6,16 +6,12 @@
 
 #include <SDL.h>
 
+#include "app/RunningApp.h"
 #include "app/config.h"
-#include "app/startup.h"
 #include "app/utils/achievementNames.h"
-#include "engine/Runtime.h"
-#include "engine/system/GameScreens.h"
-#include "engine/system/StageAlerts.h"
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopPlatform.h"
-#include "platform/desktop/DesktopProximity.h"
 
 namespace {
 
@@ -121,26 +117,9 @@ int main(int argc, char** argv) {
         ro.height = po.heightPx;
         ro.assetDir = assetDir;
         ro.target = cl.offscreen ? engine::RenderTarget::offscreen : engine::RenderTarget::window;
-        engine::Runtime runtime(ro, *platform.clock, log);
-        platform.alerts = std::make_unique<engine::StageAlerts>(runtime);
-        engine::GameScreens gameScreens(runtime);
-        platform.gameServices->setPresenter(
-            [&gameScreens](platform::GameScreen screen, const platform::GameSnapshot& snapshot) {
-                gameScreens.present(screen, snapshot);
-            });
-        runtime.addFrameHook([&platform] { platform.gameServices->pump(); });
-        // Holding P covers the simulated proximity sensor.
-        if (auto* sensor = dynamic_cast<platform::DesktopProximity*>(platform.proximity.get())) {
-            runtime.addFrameHook([sensor, covered = false]() mutable {
-                const bool down = SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_P] != 0;
-                if (down == covered) return;
-                covered = down;
-                sensor->report(down ? platform::ProximityState::close : platform::ProximityState::far);
-            });
-        }
-
-        app::App app(runtime, platform, log, {dataDir, assetDir, std::move(config)});
-        app.start();
+        app::RunningApp running(platform, log, ro, {dataDir, assetDir, std::move(config)});
+        engine::Runtime& runtime = running.runtime();
+        running.app().start();
         if (cl.screenshot) {
             for (int i = 0; i < 60; ++i) {
                 runtime.step();

@@ -4,8 +4,12 @@
 
 #include "app/config.h"
 #include "app/data/constants.h"
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
 #include "app/keys.h"
+#include "app/scenes/GdprScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/scenes/registry.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
@@ -25,7 +29,7 @@ App::~App() {
 
 void App::start() {
     // 1. The database, kept open for the whole run.
-    store_ = std::make_unique<Store>(log_, *platform_.clock);
+    store_ = std::make_unique<Store>(log_, *platform_.clock, options_.retryWait);
     std::filesystem::create_directories(options_.dataDir);
     const auto opened = store_->open(options_.dataDir / "pushups.sqlite");
     ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, options_.config);
@@ -80,7 +84,7 @@ void App::start() {
 }
 
 void App::fixLanguage() {
-    if (auto stored = store_->read(Table::settings, "language")) {
+    if (auto stored = store_->find(settings::language)) {
         const auto& codes = Localize::languageCodes;
         if (std::find(codes.begin(), codes.end(), *stored) != codes.end()) {
             ctx_->CURRENT_LANGUAGE = *stored;
@@ -92,7 +96,7 @@ void App::fixLanguage() {
         return;
     }
     ctx_->CURRENT_LANGUAGE = languageForLocale(platform_.device->locale().language);
-    store_->insert(Table::settings, "language", ctx_->CURRENT_LANGUAGE);
+    store_->insert(settings::language, ctx_->CURRENT_LANGUAGE);
 }
 
 void App::decideDeviceClass() {
@@ -116,20 +120,20 @@ void App::decideDeviceClass() {
 }
 
 void App::insertStartRows(bool newDatabase) {
-    if (!store_->read(Table::statistic, "programChange")) store_->insert(Table::statistic, "programChange", "0");
+    if (!store_->find(statistic::programChange)) store_->insert(statistic::programChange, false);
     if (!newDatabase) return;
-    store_->insert(Table::settings, "notificationEnabled", "true");
-    store_->insert(Table::settings, "notificationDelay", "48");
-    store_->insert(Table::settings, "AutoMode", "false");
+    store_->insert(settings::notificationEnabled, true);
+    store_->insert(settings::notificationDelay, 48);
+    store_->insert(settings::AutoMode, false);
 }
 
-std::string App::firstScene() {
+std::string_view App::firstScene() {
     const auto country = platform_.device->locale().country;
     if (isEUCountry(country)) {
-        return platform_.preferences->getBool("app", "gdpr_result") ? "scenetemplate" : "gdpr";
+        return platform_.preferences->getBool("app", "gdpr_result") ? HomeScene::name : GdprScene::name;
     }
     platform_.preferences->setBool("app", "gdpr_result", true);
-    return "scenetemplate";
+    return HomeScene::name;
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/AppContext.h"
 #include "app/config.h"
+#include "app/data/store.h"
 
 namespace app {
 
@@ -12,6 +13,8 @@ struct AppOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
     Config config;  // loaded by the caller, which may need it before the app exists
+    // How the store waits between the tries of a refused write; tests pass one that returns at once.
+    Store::Sleeper retryWait = Store::realSleep;
 };
 
 // The app: start-up in its fixed order, then the first scene.
@@ -29,7 +32,7 @@ private:
     void fixLanguage();
     void decideDeviceClass();
     void insertStartRows(bool newDatabase);
-    std::string firstScene();
+    std::string_view firstScene();
 
     engine::Runtime& runtime_;
     platform::Platform& platform_;

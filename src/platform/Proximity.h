@@ -11,6 +11,8 @@ public:
     virtual bool available() const = 0;
     // Reports arrive on the interface thread; an empty function stops listening.
     virtual void setListener(std::function<void(ProximityState)> listener) = 0;
+    // Called once per frame on the interface thread, for sensors that are read rather than heard.
+    virtual void poll() {}
 };
 
 }  // namespace platform

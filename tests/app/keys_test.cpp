@@ -8,19 +8,36 @@ using testing_support::AppHarness;
 
 namespace {
 
+// How a screen that is not built yet will answer the back key: most take the
+// default; the training screens keep it for themselves; the warm-up leaves for
+// home whatever is shown.
+enum class BackRule { byDefault, ignored, leavesForHome };
+
 // Stands in for a screen of the given name; it may own a popup of its own.
 class StandIn : public app::AppScene {
 public:
-    StandIn(app::AppContext& ctx, bool& ownPopupOpen) : AppScene(ctx), ownPopupOpen_(ownPopupOpen) {}
+    StandIn(app::AppContext& ctx, bool& ownPopupOpen, BackRule rule)
+        : AppScene(ctx), ownPopupOpen_(ownPopupOpen), rule_(rule) {}
     bool closeOwnPopup() override {
         const bool was = ownPopupOpen_;
         ownPopupOpen_ = false;
         return was;
     }
+    void onBack() override {
+        if (rule_ == BackRule::byDefault) AppScene::onBack();
+        if (rule_ == BackRule::leavesForHome) leaveForHome();
+    }
 
 private:
     bool& ownPopupOpen_;
+    BackRule rule_;
 };
+
+BackRule ruleOf(const std::string& name) {
+    if (name == "scenes.training" || name == "scenes.myTraining") return BackRule::ignored;
+    if (name == "scenes.razminka") return BackRule::leavesForHome;
+    return BackRule::byDefault;
+}
 
 struct BackKey : ::testing::Test {
     AppHarness h;
@@ -28,7 +45,9 @@ struct BackKey : ::testing::Test {
     void enter(const std::string& name) {
         auto& scenes = h.runtime().scenes();
         if (!scenes.hasScene(name))
-            scenes.registerScene(name, [this] { return std::make_unique<StandIn>(h.ctx(), ownPopupOpen); });
+            scenes.registerScene(name, [this, name] {
+                return std::make_unique<StandIn>(h.ctx(), ownPopupOpen, ruleOf(name));
+            });
         while (h.ctx().askPopup->isOnScreen()) h.ctx().askPopup->destroy();
         h.ctx().gotoScene(name);
         h.advance(32);
@@ -37,7 +56,10 @@ struct BackKey : ::testing::Test {
     void registerHome() {
         if (!h.runtime().scenes().hasScene("scenetemplate"))
             h.runtime().scenes().registerScene("scenetemplate",
-                                               [this] { return std::make_unique<StandIn>(h.ctx(), ownPopupOpen); });
+                                               [this] {
+                                                   return std::make_unique<StandIn>(h.ctx(), ownPopupOpen,
+                                                                                    BackRule::byDefault);
+                                               });
     }
     void back() {
         h.keyPress("back");

@@ -29,33 +29,34 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     ownsDataDir = options.dataDir.empty();
     dataDir = ownsDataDir ? freshDirectory() : options.dataDir;
 
-    engine::RuntimeOptions ro;
-    ro.width = fakes.device->widthPx;
-    ro.height = fakes.device->heightPx;
-    ro.target = engine::RenderTarget::offscreen;
-    ro.assetDir = testAssetDir();
-    ro.drawEveryFrame = false;
-    engineRuntime = std::make_unique<engine::Runtime>(ro, *fakes.clock, log);
-
     if (options.seed) {
         app::Store seedStore(log, *fakes.clock);
         seedStore.open(dataDir / "pushups.sqlite");
         seedStore.createTables();
         options.seed(seedStore);
     }
-    app = std::make_unique<app::App>(*engineRuntime, platform, log,
-                                     app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), std::nullopt)});
+
+    engine::RuntimeOptions ro;
+    ro.width = fakes.device->widthPx;
+    ro.height = fakes.device->heightPx;
+    ro.target = engine::RenderTarget::offscreen;
+    ro.assetDir = testAssetDir();
+    ro.drawEveryFrame = false;
+    // Refused writes are retried without waiting: virtual time, no real sleep.
+    running = std::make_unique<app::RunningApp>(
+        platform, log, ro,
+        app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), std::nullopt),
+                        [](std::chrono::milliseconds) {}});
 }
 
 AppParts::~AppParts() {
-    app.reset();
-    engineRuntime.reset();
+    running.reset();
     if (ownsDataDir) std::filesystem::remove_all(dataDir);
 }
 
 AppHarness::AppHarness(AppHarnessOptions options)
-    : AppParts(std::move(options)), UserDriver(*AppParts::engineRuntime, *AppParts::fakes.clock) {
-    app->start();
+    : AppParts(std::move(options)), UserDriver(AppParts::running->runtime(), *AppParts::fakes.clock) {
+    app().start();
     advance(16);
 }
 

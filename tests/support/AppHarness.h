@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppContext.h"
+#include "app/RunningApp.h"
 #include "app/data/store.h"
 #include "app/startup.h"
 #include "support/FakeAlerts.h"
@@ -33,8 +34,8 @@ struct AppParts {
     platform::Log log{platform::Log::Echo::quiet};
     std::filesystem::path dataDir;
     bool ownsDataDir = false;
-    std::unique_ptr<engine::Runtime> engineRuntime;
-    std::unique_ptr<app::App> app;
+    std::unique_ptr<app::RunningApp> running;
+    app::App& app() { return running->app(); }
 };
 
 // The real app, offscreen, on a temporary data directory with a virtual clock
@@ -43,8 +44,8 @@ class AppHarness : private AppParts, public UserDriver {
 public:
     explicit AppHarness(AppHarnessOptions options = {});
 
-    app::AppContext& ctx() { return app->context(); }
-    app::Store& store() { return app->store(); }
+    app::AppContext& ctx() { return app().context(); }
+    app::Store& store() { return app().store(); }
     fakes::FakePlatformHandles& fake() { return fakes; }
     fakes::FakeAlerts& alert() { return *alerts; }
     platform::Log& log() { return AppParts::log; }

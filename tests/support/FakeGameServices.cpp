@@ -31,13 +31,11 @@ void FakeGameServices::signOut() {
 
 void FakeGameServices::showAchievements() {
     shown.push_back(platform::GameScreen::achievements);
-    if (presenter_) presenter_(platform::GameScreen::achievements, {});
 }
 
 void FakeGameServices::showLeaderboard(const std::string& leaderboardId) {
     shown.push_back(platform::GameScreen::leaderboard);
     lastLeaderboardShown = leaderboardId;
-    if (presenter_) presenter_(platform::GameScreen::leaderboard, {{}, leaderboardId, std::nullopt, std::nullopt});
 }
 
 void FakeGameServices::loadPlayer(std::function<void(bool ok, std::vector<platform::Player>)> done) {

@@ -10,7 +10,8 @@
 namespace fakes {
 
 // Records every call of the app. Answers come at once, or on pump() when a
-// test wants to see the app between asking and being answered.
+// test wants to see the app between asking and being answered. Like a platform
+// with screens of its own, it draws nothing: tests read `shown`.
 class FakeGameServices final : public platform::GameServices {
 public:
     enum class Outcome { succeed, fail };
@@ -41,7 +42,6 @@ public:
     void showLeaderboard(const std::string& leaderboardId) override;
     void loadPlayer(std::function<void(bool ok, std::vector<platform::Player>)> done) override;
     void pump() override;
-    void setPresenter(platform::GameScreenPresenter presenter) override { presenter_ = std::move(presenter); }
 
 private:
     bool ok() const { return outcome == Outcome::succeed; }
@@ -49,7 +49,6 @@ private:
 
     bool signedIn_ = false;
     std::vector<std::function<void()>> queued_;
-    platform::GameScreenPresenter presenter_;
 };
 
 }  // namespace fakes

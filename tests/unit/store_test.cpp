@@ -7,6 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "support/TempDir.h"
 
 using app::HistoryRow;
@@ -126,39 +128,85 @@ TEST_F(StoreTest, ValuesReadBackExactlyAsWrittenAndAreBoundNotSpliced) {
     EXPECT_TRUE(store.hasAnyRow(Table::settings));
 }
 
-TEST_F(StoreTest, ReadIntConvertsDecimalTextAndFallsBackOnAnythingElse) {
+TEST_F(StoreTest, WholeNumbersReadAsDecimalTextAndAsTheirFallbackInAnyOtherForm) {
     struct Case {
         std::string stored;
-        int expected;
+        int64_t expected;
     };
+    // Counts are 64-bit: a total past two thousand million still reads as itself.
     const Case cases[] = {
-        {"10", 10}, {"6", 6}, {"0", 0}, {"-3", -3}, {"abc", 99},
-        {"", 99}, {"12abc", 99}, {"1.5", 99}, {"99999999999999", 99},
+        {"10", 10},   {"6", 6},         {"0", 0},   {"-3", -3},
+        {"abc", 99},  {"", 99},         {"12abc", 99}, {"1.5", 99},
+        {" 7", 99},   {"99999999999999", 99999999999999}, {"99999999999999999999", 99},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         const std::string key = "value " + c.stored;
+        const app::IntValue value{Table::statistic, key, 99};
         ASSERT_TRUE(store.insert(Table::statistic, key, c.stored));
-        EXPECT_EQ(store.readInt(Table::statistic, key, 99), c.expected);
+        EXPECT_EQ(store.get(value), c.expected);
+        EXPECT_EQ(store.find(value), c.expected) << "a present row is found, whatever its form";
     }
-    EXPECT_EQ(store.readInt(Table::statistic, "missing", 48), 48);
+    EXPECT_EQ(store.get(app::settings::notificationDelay), 48);
+    EXPECT_FALSE(store.find(app::settings::notificationDelay));
+}
+
+TEST_F(StoreTest, NamedValuesOutsideTheirFormReadAsTheirDocumentedDefaults) {
+    namespace settings = app::settings;
+    namespace statistic = app::statistic;
+    const std::pair<std::string, std::string> rows[] = {
+        {"notificationDelay", "0"},  {"nextTrainingDay", "367"}, {"nextTrainingHour", "24"},
+        {"vibro", "yes"},            {"warm_up", "TRUE"},        {"AutoMode", "1"},
+        {"notificationEnabled", ""}, {"SensorMode", "on"},
+    };
+    for (const auto& [key, text] : rows) ASSERT_TRUE(store.insert(Table::settings, key, text));
+    ASSERT_TRUE(store.insert(Table::statistic, "programChange", "true"));
+    ASSERT_TRUE(store.insert(Table::statistic, "currentProgram", "21"));
+    ASSERT_TRUE(store.insert(Table::statistic, "total", "-5"));
+
+    EXPECT_EQ(store.get(settings::notificationDelay), 48);
+    EXPECT_EQ(store.get(settings::nextTrainingDay), 0);
+    EXPECT_EQ(store.get(settings::nextTrainingHour), 0);
+    EXPECT_TRUE(store.get(settings::vibro));
+    EXPECT_TRUE(store.get(settings::warm_up));
+    EXPECT_FALSE(store.get(settings::AutoMode));
+    EXPECT_TRUE(store.get(settings::notificationEnabled));
+    EXPECT_TRUE(store.get(settings::SensorMode));
+    EXPECT_FALSE(store.get(statistic::programChange));
+    EXPECT_EQ(store.get(statistic::currentProgram), 0);
+    EXPECT_EQ(store.get(statistic::total), 0);
 }
 
 TEST_F(StoreTest, NumbersCompareAsNumbersNotAsText) {
     ASSERT_TRUE(store.insert(Table::statistic, "currentDay", "10"));
     ASSERT_TRUE(store.insert(Table::statistic, "currentLevel", "6"));
-    EXPECT_GT(store.readInt(Table::statistic, "currentDay", 0), store.readInt(Table::statistic, "currentLevel", 0));
+    EXPECT_GT(store.get(app::statistic::currentDay), store.get(app::statistic::currentLevel));
 }
 
-TEST_F(StoreTest, ReadBoolIsTrueOnlyForTrueAndTheDefaultOnlyWhenMissing) {
+TEST_F(StoreTest, FlagsReadTheirTwoFormsAndTheFallbackOnlyWhenMissingOrMalformed) {
     ASSERT_TRUE(store.insert(Table::settings, "vibro", "true"));
     ASSERT_TRUE(store.insert(Table::settings, "warm_up", "false"));
     ASSERT_TRUE(store.insert(Table::settings, "AutoMode", "yes"));
-    EXPECT_TRUE(store.readBool(Table::settings, "vibro", false));
-    EXPECT_FALSE(store.readBool(Table::settings, "warm_up", true));
-    EXPECT_FALSE(store.readBool(Table::settings, "AutoMode", true));
-    EXPECT_TRUE(store.readBool(Table::settings, "SensorMode", true));
-    EXPECT_FALSE(store.readBool(Table::settings, "SensorMode", false));
+    EXPECT_TRUE(store.get(app::settings::vibro));
+    EXPECT_FALSE(store.get(app::settings::warm_up));
+    EXPECT_FALSE(store.get(app::settings::AutoMode));
+    EXPECT_TRUE(store.get(app::settings::SensorMode));  // missing: the training counts by the sensor
+    EXPECT_FALSE(store.find(app::settings::SensorMode));
+}
+
+TEST_F(StoreTest, TypedWritesStoreTheTextForm) {
+    ASSERT_TRUE(store.insert(app::statistic::programChange, true));
+    EXPECT_EQ(store.read(Table::statistic, "programChange"), "1");
+    ASSERT_TRUE(store.update(app::statistic::programChange, false));
+    EXPECT_EQ(store.read(Table::statistic, "programChange"), "0");
+    EXPECT_EQ(store.getOrInsert(app::statistic::total), 0);
+    EXPECT_EQ(store.read(Table::statistic, "total"), "0");
+    ASSERT_TRUE(store.transaction([](app::Batch& batch) {
+        batch.set(app::statistic::total, int64_t{5000000000});
+        batch.set(app::settings::warm_up, false);
+    }));
+    EXPECT_EQ(store.read(Table::statistic, "total"), "5000000000");
+    EXPECT_EQ(store.read(Table::settings, "warm_up"), "false");
 }
 
 TEST_F(StoreTest, CreatingTablesAgainKeepsWhatIsStored) {

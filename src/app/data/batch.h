@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data/namedValue.h"
 #include "app/data/storeTypes.h"
 
 namespace app {
@@ -23,6 +24,19 @@ public:
     void update(Table table, std::string_view key, std::string_view value);
     // As update, but inserts the row when the key is missing, so the value is kept either way.
     void set(Table table, std::string_view key, std::string_view value);
+    // The same for typed named values.
+    template <class V>
+    void insert(const V& value, const typename V::Type& v) {
+        insert(value.table, value.key, formatValue(value, v));
+    }
+    template <class V>
+    void update(const V& value, const typename V::Type& v) {
+        update(value.table, value.key, formatValue(value, v));
+    }
+    template <class V>
+    void set(const V& value, const typename V::Type& v) {
+        set(value.table, value.key, formatValue(value, v));
+    }
     // Sets the value of every row of the table.
     void setEvery(Table table, std::string_view value);
     void appendHistory(const HistoryRow& row);

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <ctime>
 #include <thread>
 
@@ -212,20 +211,6 @@ std::optional<std::string> Store::read(Table table, std::string_view key) const 
     }
     log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
     return std::nullopt;
-}
-
-int Store::readInt(Table table, std::string_view key, int defaultValue) const {
-    const auto text = read(table, key);
-    if (!text || text->empty()) return defaultValue;
-    int value = 0;
-    const char* end = text->data() + text->size();
-    const auto [stop, ec] = std::from_chars(text->data(), end, value);
-    return ec == std::errc() && stop == end ? value : defaultValue;
-}
-
-bool Store::readBool(Table table, std::string_view key, bool defaultValue) const {
-    const auto text = read(table, key);
-    return text ? *text == "true" : defaultValue;
 }
 
 bool Store::tableHasRow(std::string_view name) const {

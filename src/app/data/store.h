@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/data/batch.h"
+#include "app/data/namedValue.h"
 #include "app/data/storeTypes.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -55,10 +56,33 @@ public:
 
     // Value of the first row of that name in row order.
     std::optional<std::string> read(Table table, std::string_view key) const;
-    // The value as a decimal whole number; a missing row or any other text gives the default.
-    int readInt(Table table, std::string_view key, int defaultValue) const;
-    // A missing row gives the default; a present one is true exactly when it reads "true".
-    bool readBool(Table table, std::string_view key, bool defaultValue) const;
+
+    // Typed named values (data/statistic.h, data/settings.h, data/trainingSettings.h).
+    // Nothing when the row is missing; its fallback when the row is not of its form.
+    template <class V>
+    std::optional<typename V::Type> find(const V& value) const {
+        return readAs(value, read(value.table, value.key));
+    }
+    // The value, or its fallback when the row is missing or not of its form.
+    template <class V>
+    typename V::Type get(const V& value) const {
+        return find(value).value_or(typename V::Type(value.fallback));
+    }
+    // As get(), but a missing row is first inserted with the fallback.
+    template <class V>
+    typename V::Type getOrInsert(const V& value) {
+        if (auto found = find(value)) return *found;
+        insert(value, typename V::Type(value.fallback));
+        return typename V::Type(value.fallback);
+    }
+    template <class V>
+    bool insert(const V& value, const typename V::Type& v, Retry retry = Retry::bounded) {
+        return insert(value.table, value.key, formatValue(value, v), retry);
+    }
+    template <class V>
+    bool update(const V& value, const typename V::Type& v, Retry retry = Retry::bounded) {
+        return update(value.table, value.key, formatValue(value, v), retry);
+    }
     bool hasAnyRow(Table table) const;
     bool insert(Table table, std::string_view key, std::string_view value, Retry retry = Retry::bounded);
     // Sets every row of that name; a missing key changes nothing and succeeds.

@@ -2,25 +2,26 @@
 
 #include "app/AppContext.h"
 // includes: home screens
-#include "app/scenetemplate.h"
-#include "app/gdpr.h"
-#include "app/scenes/rules.h"
+#include "app/scenes/GdprScene.h"
+#include "app/scenes/RulesScene.h"
+#include "app/scenes/home/HomeScene.h"
 // includes: program choice screens
-#include "app/scenes/firsttest.h"
-#include "app/scenes/maketest.h"
-#include "app/scenes/programchange.h"
-#include "app/scenes/test.h"
-#include "app/scenes/viewprogram.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/MakeTestScene.h"
+#include "app/scenes/MaxTestScene.h"
+#include "app/scenes/ProgramChangeScene.h"
+#include "app/scenes/ViewProgramScene.h"
 // includes: warm-up and stretching
-#include "app/scenes/stretchUp.h"
+#include "app/scenes/StretchUpScene.h"
 
 namespace app {
 
 namespace {
 
+// Registers a screen under its own name constant.
 template <class S>
-void add(engine::SceneManager& scenes, AppContext& ctx, const std::string& name) {
-    scenes.registerScene(name, [&ctx] { return std::make_unique<S>(ctx); });
+void add(engine::SceneManager& scenes, AppContext& ctx) {
+    scenes.registerScene(std::string(S::name), [&ctx] { return std::make_unique<S>(ctx); });
 }
 
 }  // namespace
@@ -28,19 +29,19 @@ void add(engine::SceneManager& scenes, AppContext& ctx, const std::string& name)
 void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     // scenes: home screens
     // The home screen keeps a little state for the whole run, beside its factory.
-    scenes.registerScene("scenetemplate", [&ctx, run = std::make_shared<HomeRunState>()] {
+    scenes.registerScene(std::string(HomeScene::name), [&ctx, run = std::make_shared<HomeRunState>()] {
         return std::make_unique<HomeScene>(ctx, *run);
     });
-    add<RulesScene>(scenes, ctx, "scenes.rules");
-    add<GdprScene>(scenes, ctx, "gdpr");
+    add<RulesScene>(scenes, ctx);
+    add<GdprScene>(scenes, ctx);
     // scenes: program choice screens
-    add<TestScene>(scenes, ctx, "scenes.test");
-    add<MakeTestScene>(scenes, ctx, "scenes.maketest");
-    add<FirstTestScene>(scenes, ctx, "scenes.firsttest");
-    add<ViewProgramScene>(scenes, ctx, "scenes.viewprogram");
-    add<ProgramChangeScene>(scenes, ctx, "scenes.programchange");
+    add<MaxTestScene>(scenes, ctx);
+    add<MakeTestScene>(scenes, ctx);
+    add<LevelChooserScene>(scenes, ctx);
+    add<ViewProgramScene>(scenes, ctx);
+    add<ProgramChangeScene>(scenes, ctx);
     // scenes: warm-up and stretching
-    add<StretchUpScene>(scenes, ctx, "scenes.stretchUp");
+    add<StretchUpScene>(scenes, ctx);
     (void)scenes;
     (void)ctx;
 }

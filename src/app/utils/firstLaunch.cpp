@@ -1,6 +1,8 @@
 #include "app/utils/firstLaunch.h"
 
 #include "app/AppContext.h"
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
 #include "app/utils/rulesText.h"
 #include "app/utils/uikit.h"
@@ -16,14 +18,14 @@ FirstLaunch::~FirstLaunch() {
 }
 
 bool FirstLaunch::isNewUser() const {
-    return !ctx_.store.read(Table::settings, "firstView") && ctx_.store.readInt(Table::statistic, "total", 0) == 0;
+    return !ctx_.store.find(settings::firstView) && ctx_.store.get(statistic::total) == 0;
 }
 
 void FirstLaunch::show() {
     if (isShown() || !isNewUser()) return;
     // Without the row the guide would come again at every entry; the user is
     // told of the refused write instead, and the next entry tries again.
-    if (!ctx_.store.insert(Table::settings, "firstView", "true")) return;
+    if (!ctx_.store.insert(settings::firstView, true)) return;
     build();
 }
 

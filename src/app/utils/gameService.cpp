@@ -4,35 +4,34 @@
 
 #include "app/AppContext.h"
 #include "app/config.h"
+#include "app/data/settings.h"
 #include "app/data/store.h"
 #include "app/utils/askingPopup.h"
 
 namespace app {
 
-GameService::GameService(AppContext& ctx) : ctx_(ctx) {
-    gameserv_ = ctx_.store.read(Table::settings, "gameserv").value_or("");
-}
+GameService::GameService(AppContext& ctx) : ctx_(ctx) { gameserv_ = ctx_.store.find(settings::gameserv); }
 
 void GameService::onApplicationStart() {
-    gameserv_ = ctx_.store.read(Table::settings, "gameserv").value_or("");
-    if (gameserv_.empty())
+    gameserv_ = ctx_.store.find(settings::gameserv);
+    if (!gameserv_)
         askEnabling(true);
-    else if (gameserv_ == "true")
+    else if (*gameserv_)
         signIn();
 }
 
 void GameService::askEnabling(bool atStart) {
     ctx_.askPopup->show(ctx_.str("enable_gs"), {ctx_.str("no"), ctx_.str("yes")},
                         [this, atStart](const PopupAnswer& answer) {
-                            const std::string value = answer.index == 2 ? "true" : "false";
+                            const bool value = answer.index == 2;
                             // At start the row is created; later answers change it (and
                             // change nothing when it was never created).
                             if (atStart)
-                                ctx_.store.insert(Table::settings, "gameserv", value);
+                                ctx_.store.insert(settings::gameserv, value);
                             else
-                                ctx_.store.update(Table::settings, "gameserv", value);
+                                ctx_.store.update(settings::gameserv, value);
                             gameserv_ = value;
-                            if (value == "true") signIn();
+                            if (value) signIn();
                         });
 }
 

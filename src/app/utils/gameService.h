@@ -27,14 +27,14 @@ public:
     void loadPlayer(std::function<void(const std::vector<platform::Player>&)> listener);
     void logOut();
     void ask();
-    bool enabled() const { return gameserv_ == "true"; }
+    bool enabled() const { return gameserv_.value_or(false); }
 
 private:
     void askEnabling(bool atStart);
     void signIn();
 
     AppContext& ctx_;
-    std::string gameserv_;  // "true", "false" or "" when never answered
+    std::optional<bool> gameserv_;  // nothing while never answered
 };
 
 }  // namespace app

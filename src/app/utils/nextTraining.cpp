@@ -4,12 +4,6 @@
 
 namespace app {
 
-namespace {
-
-constexpr int defaultDelayHours = 48;
-
-}  // namespace
-
 UtcMoment nextTrainingMoment(int64_t baseSeconds, int delayHours) {
     using namespace std::chrono;
     const int64_t epoch = baseSeconds + int64_t{3600} * delayHours;
@@ -59,10 +53,11 @@ std::string formatHoursLabel(const Localize& localize, int hours) {
 }
 
 ReminderPlan readReminderPlan(const Store& store, MissingReminderSetting missing) {
-    const auto enabled = store.read(Table::settings, "notificationEnabled");
+    const auto enabled = store.find(settings::notificationEnabled);
     ReminderPlan plan;
-    plan.on = enabled ? *enabled == "true" : missing == MissingReminderSetting::countsAsOn;
-    if (enabled == "true") plan.delayHours = store.readInt(Table::settings, "notificationDelay", defaultDelayHours);
+    plan.on = enabled.value_or(missing == MissingReminderSetting::countsAsOn);
+    // The stored delay counts only while reminders are stored as on.
+    if (enabled.value_or(false)) plan.delayHours = static_cast<int>(store.get(settings::notificationDelay));
     return plan;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/data/settings.h"
 #include "app/data/store.h"
 #include "app/utils/localize.h"
 #include "platform/Notifications.h"
@@ -40,7 +41,7 @@ enum class NextTrainingOutcome { remindersOff, scheduled, notStored };
 // notificationEnabled is "true" (48 hours otherwise, and when the row is missing).
 struct ReminderPlan {
     bool on = false;
-    int delayHours = 48;
+    int delayHours = static_cast<int>(settings::notificationDelay.fallback);
 };
 ReminderPlan readReminderPlan(const Store& store, MissingReminderSetting missing);
 

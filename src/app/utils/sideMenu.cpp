@@ -2,6 +2,9 @@
 
 #include "app/AppContext.h"
 #include "app/config.h"
+#include "app/scenes/MakeTestScene.h"
+#include "app/scenes/RulesScene.h"
+#include "app/scenes/plannedScenes.h"
 #include "app/utils/gameService.h"
 #include "app/utils/swipeGroup.h"
 #include "app/utils/uikit.h"
@@ -57,7 +60,7 @@ SideMenu::SideMenu(AppContext& ctx, Group& view, Group& content, SideMenuContent
 }
 
 std::vector<SideMenu::Row> SideMenu::makeRows() {
-    auto go = [this](std::string scene, int ms) {
+    auto go = [this](std::string_view scene, int ms) {
         return [this, scene, ms] { ctx_.gotoScene(scene, SceneEffect::slideLeft, ms); };
     };
     auto openLink = [this](std::string url) {
@@ -66,15 +69,15 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
         };
     };
     return {
-        {"settings", "settings", go("scenes.notifications", 200)},
-        {"fitness", "test", go("scenes.maketest", 200)},
-        {"info", "rules", go("scenes.rules", 200)},
-        {"cloud", "cloudService", go("scenes.server", 200)},
+        {"settings", "settings", go(planned::notifications, 200)},
+        {"fitness", "test", go(MakeTestScene::name, 200)},
+        {"info", "rules", go(RulesScene::name, 200)},
+        {"cloud", "cloudService", go(planned::server, 200)},
         {"delete", "deleteStat", [this] { if (menu_.onDeleteStatistics) menu_.onDeleteStatistics(); }},
-        {"history", "ststsTitle", go("scenes.statistics", 300)},
-        {"arm", "custom_train", go("scenes.sets", 300)},
+        {"history", "ststsTitle", go(planned::statistics, 300)},
+        {"arm", "custom_train", go(planned::sets, 300)},
         {"star", "achievements", [this] { ctx_.gService->showAchievements(); }},
-        {"fitness", "more_apps", go("scenes.moreapps", 300)},
+        {"fitness", "more_apps", go(planned::moreapps, 300)},
         {"vk", "enjoy", openLink(ctx_.config.enjoyLink())},
         {"fb", "facebook", openLink(ctx_.config.facebookLink())},
     };
@@ -95,7 +98,7 @@ void SideMenu::buildTitleArea(Group& panel) {
     auto& account = panel.add<Text>(ctx_.fonts(), signedIn ? *menu_.userName : ctx_.str("YouNotLogin"), accountStyle);
     account.setAnchor(0, 1);
     account.setPosition(16 * dp, areaH - 24 * dp);
-    if (!signedIn) account.onTap = [this] { ctx_.gotoScene("scenes.server", SceneEffect::slideLeft, 200); };
+    if (!signedIn) account.onTap = [this] { ctx_.gotoScene(planned::server, SceneEffect::slideLeft, 200); };
 
     const float medalSize = 64 * dp;
     const float medalBottom = account.top() - 8 * dp;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/AppContext.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Image.h"
 
@@ -29,7 +30,7 @@ void TestEntryForm::build(Group& view) {
     const float dp = ctx_.dp;
     addBackground(ctx_, view);
     addHeader(ctx_, view, ctx_.str("attention"),
-              [&ctx = ctx_] { ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 300); });
+              [&ctx = ctx_] { ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 300); });
 
     Group& form = view.add<Group>();
     form_ = form.ref(&form);

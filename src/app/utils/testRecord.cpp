@@ -1,13 +1,14 @@
 #include "app/utils/testRecord.h"
 
 #include "app/AppContext.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
 #include "app/utils/historyDate.h"
 
 namespace app {
 
 TestRecord::TestRecord(AppContext& ctx, std::optional<MissingReminderSetting> reminder)
-    : ctx_(ctx), totalOnEntry_(ctx.store.readInt(Table::statistic, "total", 0)) {
+    : ctx_(ctx), totalOnEntry_(ctx.store.get(statistic::total)) {
     if (reminder) reminder_ = readReminderPlan(ctx_.store, *reminder);
 }
 
@@ -16,7 +17,7 @@ bool TestRecord::record(int n, const std::function<void(Batch&)>& ownWrites) {
     const HistoryRow row{historyDate(ctx_.platform.clock->wallSeconds()), std::to_string(n), "program0", "", "0"};
     recorded_ = ctx_.store.transaction([&](Batch& batch) {
         if (ownWrites) ownWrites(batch);
-        batch.set(Table::statistic, "total", std::to_string(totalOnEntry_ + n));
+        batch.set(statistic::total, totalOnEntry_ + n);
         batch.appendHistory(row);
     });
     return recorded_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/AppScene.h"
 #include "app/utils/testEntryForm.h"
@@ -10,8 +11,10 @@ namespace app {
 
 // The first max test: the entry form, then the result with the program that fits
 // it, to accept or to replace by one chosen from the list.
-class TestScene : public AppScene {
+class MaxTestScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.test";
+
     using AppScene::AppScene;
 
     // The program for a result: the first whose upper bound (5 × its number) reaches

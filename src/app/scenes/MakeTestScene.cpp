@@ -1,4 +1,6 @@
-#include "app/scenes/maketest.h"
+#include "app/scenes/MakeTestScene.h"
+
+#include "app/scenes/plannedScenes.h"
 
 namespace app {
 
@@ -17,7 +19,7 @@ void MakeTestScene::hide(engine::ScenePhase phase) {
 }
 
 void MakeTestScene::recordResult(int n) {
-    if (record_->record(n)) ctx.gotoScene("scenes.statistics");
+    if (record_->record(n)) ctx.gotoScene(planned::statistics);
 }
 
 }  // namespace app

@@ -1,7 +1,10 @@
-#include "app/scenes/programchange.h"
+#include "app/scenes/ProgramChangeScene.h"
 
 #include "app/data/constants.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/uikit.h"
 
@@ -23,8 +26,8 @@ ProgramChangeScene::Advice ProgramChangeScene::adviceFor(int level, int result) 
 }
 
 void ProgramChangeScene::create(const nlohmann::json&) {
-    program_ = ctx.store.readInt(Table::statistic, "currentProgram", 0);
-    level_ = ctx.store.readInt(Table::statistic, "currentLevel", 0);
+    program_ = static_cast<int>(ctx.store.get(statistic::currentProgram));
+    level_ = static_cast<int>(ctx.store.get(statistic::currentLevel));
     // Here a missing notificationEnabled row means no reminder.
     record_ = std::make_unique<TestRecord>(ctx, MissingReminderSetting::countsAsOff);
     form_ = std::make_unique<TestEntryForm>(ctx, view(), [this](int n) { showResult(n); });
@@ -91,8 +94,8 @@ void ProgramChangeScene::showResult(int n) {
 void ProgramChangeScene::next(int n) {
     const int next = program_ + 1;
     const bool written = record_->record(n, [next](Batch& batch) {
-        batch.set(Table::statistic, "programChange", "0");
-        batch.set(Table::statistic, "currentProgram", std::to_string(next));
+        batch.set(statistic::programChange, false);
+        batch.set(statistic::currentProgram, next);
     });
     // A refused write has told the user; the screen stays so that the tap can be repeated.
     if (!written || !record_->setNextTraining()) return;
@@ -101,7 +104,7 @@ void ProgramChangeScene::next(int n) {
 
 void ProgramChangeScene::repeat(int n) {
     const bool written =
-        record_->record(n, [](Batch& batch) { batch.set(Table::statistic, "programChange", "0"); });
+        record_->record(n, [](Batch& batch) { batch.set(statistic::programChange, false); });
     if (!written || !record_->setNextTraining()) return;
     confirm(ctx.str("pr_change_repeat_txt") + currentName());
 }
@@ -109,12 +112,12 @@ void ProgramChangeScene::repeat(int n) {
 void ProgramChangeScene::chooseFromList(int n) {
     // programChange stays "1" until a program is confirmed in the program view.
     if (!record_->record(n) || !record_->setNextTraining()) return;
-    ctx.gotoScene("scenes.firsttest", SceneEffect::slideLeft, 200, {{"isChange", true}});
+    ctx.gotoScene(LevelChooserScene::name, SceneEffect::slideLeft, 200, {{"isChange", true}});
 }
 
 void ProgramChangeScene::confirm(const std::string& message) {
     ctx.askPopup->show(message, {"OK"}, [&ctx = ctx](const PopupAnswer&) {
-        ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 200);
+        ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 200);
     });
 }
 

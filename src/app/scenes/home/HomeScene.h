@@ -1,10 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/AppScene.h"
-#include "app/homeRunState.h"
+#include "app/scenes/home/HomeRunState.h"
 
 namespace app {
 
@@ -15,14 +17,18 @@ class SideMenu;
 // button that leads to the right next step. Rebuilt from the store on every entry.
 class HomeScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenetemplate";
+
     HomeScene(AppContext& ctx, HomeRunState& run);
     ~HomeScene() override;
 
     void show(engine::ScenePhase phase) override;
+    // Closes the question popup when one is shown, otherwise opens the rate-and-exit prompt.
+    void onBack() override;
 
 private:
     struct Progress {
-        int total = 0;
+        int64_t total = 0;
         int currentDay = 0;
         int currentProgram = 0;
         int currentLevel = 0;
@@ -41,7 +47,7 @@ private:
     void repairDay();
     void buildNextTraining();
     std::string programLabel() const;
-    bool programFinished() const { return programChange_ != "0"; }
+    bool programFinished() const { return programFinished_; }
 
     void start();
     void askChangeProgram();
@@ -50,7 +56,7 @@ private:
 
     HomeRunState& run_;
     Progress progress_;
-    std::string programChange_ = "0";  // as read, or "1" once the day is repaired
+    bool programFinished_ = false;  // programChange as read, or set once the day is repaired
     std::optional<int> hours_;
     int statusIndex_ = 1;
     engine::Group* nextTrainingPanel_ = nullptr;  // filled once the day is repaired

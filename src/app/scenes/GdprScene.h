@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "app/AppScene.h"
 
 namespace app {
@@ -7,6 +9,8 @@ namespace app {
 // to users of the consent countries until they answer. Its texts are fixed English.
 class GdprScene : public AppScene {
 public:
+    static constexpr std::string_view name = "gdpr";
+
     using AppScene::AppScene;
     void create(const nlohmann::json& params) override;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ struct AppContext;
 struct StatusPanelModel {
     std::string medalImage;
     std::string title;
-    int total = 0;
+    int64_t total = 0;
     int level = 0;
 };
 

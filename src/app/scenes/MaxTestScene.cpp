@@ -1,10 +1,12 @@
-#include "app/scenes/test.h"
+#include "app/scenes/MaxTestScene.h"
 
 #include "app/data/constants.h"
+#include "app/data/statistic.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/resultBanner.h"
 #include "app/utils/uikit.h"
-
 namespace app {
 
 using namespace engine;
@@ -19,26 +21,26 @@ std::string programLabel(int program) { return std::string(Constants::programNam
 
 }  // namespace
 
-std::optional<int> TestScene::recommendedProgram(int result) {
+std::optional<int> MaxTestScene::recommendedProgram(int result) {
     for (int program = 1; program <= programCount; ++program)
         if (kStepPerProgram * program >= result) return program;
     return std::nullopt;
 }
 
-void TestScene::create(const nlohmann::json&) {
+void MaxTestScene::create(const nlohmann::json&) {
     record_ = std::make_unique<TestRecord>(ctx, MissingReminderSetting::countsAsOn);
     form_ = std::make_unique<TestEntryForm>(ctx, view(), [this](int n) { showResult(n); });
 }
 
-void TestScene::show(ScenePhase phase) {
+void MaxTestScene::show(ScenePhase phase) {
     if (phase == ScenePhase::did) form_->focus();
 }
 
-void TestScene::hide(ScenePhase phase) {
+void MaxTestScene::hide(ScenePhase phase) {
     if (phase == ScenePhase::will) form_->releaseKeyboard();
 }
 
-void TestScene::showResult(int n) {
+void MaxTestScene::showResult(int n) {
     form_->remove();
     addResultBanner(ctx, view(), ctx.str("you_did"), n, std::string("images/header.png"));
     const float top = (resultBannerHeight + kStripGap) * ctx.dp;
@@ -57,7 +59,7 @@ void TestScene::showResult(int n) {
     fromList.setPosition(ctx.centerX, top + (kStripH + kButtonGap) * ctx.dp + buttonH / 2);
 }
 
-void TestScene::addRecommendation(float top, int n, int program) {
+void MaxTestScene::addRecommendation(float top, int n, int program) {
     const float dp = ctx.dp, stripH = kStripH * dp;
     // The whole strip is the button; the text and the play mark lie on it and let touches through.
     auto& strip = addImageButton(ctx, view(), {.image = "images/needto.png", .width = ctx.W, .height = stripH},
@@ -76,7 +78,7 @@ void TestScene::addRecommendation(float top, int n, int program) {
     label.setPosition(kSide * dp, top + stripH / 2);
 }
 
-void TestScene::addNoProgramNote(float top) {
+void MaxTestScene::addNoProgramNote(float top) {
     const float dp = ctx.dp, stripH = kStripH * dp;
     auto& card = view().add<Image>("images/needto.png", ctx.W, stripH);
     card.setAnchor(0, 0);
@@ -89,24 +91,24 @@ void TestScene::addNoProgramNote(float top) {
     note.setPosition(kSide * dp, top + stripH / 2);
 }
 
-void TestScene::accept(int n, int program) {
+void MaxTestScene::accept(int n, int program) {
     const bool written = record_->record(n, [program](Batch& batch) {
-        batch.set(Table::statistic, "programChange", "0");
-        batch.set(Table::statistic, "currentDay", "1");
-        batch.set(Table::statistic, "currentProgram", std::to_string(program));
+        batch.set(statistic::programChange, false);
+        batch.set(statistic::currentDay, 1);
+        batch.set(statistic::currentProgram, program);
     });
     // A refused write has told the user; the screen stays so that the tap can be repeated.
     if (!written || !record_->setNextTraining()) return;
     const std::string message = ctx.str("pr_change_next_txt") + programLabel(program) + ctx.str("pushups") + " " +
                                 ctx.str("after_rest");
     ctx.askPopup->show(message, {"OK"}, [&ctx = ctx](const PopupAnswer&) {
-        ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 200);
+        ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 200);
     });
 }
 
-void TestScene::chooseFromList(int n) {
+void MaxTestScene::chooseFromList(int n) {
     if (!record_->record(n) || !record_->setNextTraining()) return;
-    ctx.gotoScene("scenes.firsttest", SceneEffect::slideLeft, 200, {{"isChange", true}});
+    ctx.gotoScene(LevelChooserScene::name, SceneEffect::slideLeft, 200, {{"isChange", true}});
 }
 
 }  // namespace app

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "app/AppScene.h"
 
 namespace app {
@@ -7,6 +9,8 @@ namespace app {
 // the rules one paragraph per line, and the picture that asks to turn the phone.
 class RulesScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.rules";
+
     using AppScene::AppScene;
     void create(const nlohmann::json& params) override;
 };

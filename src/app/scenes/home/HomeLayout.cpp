@@ -1,4 +1,4 @@
-#include "app/homeLayout.h"
+#include "app/scenes/home/HomeLayout.h"
 
 #include <string>
 

@@ -1,8 +1,9 @@
-#include "app/gdpr.h"
+#include "app/scenes/GdprScene.h"
 
 #include <algorithm>
 
 #include "app/config.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
 #include "engine/widgets/Button.h"
@@ -103,7 +104,7 @@ void GdprScene::create(const nlohmann::json&) {
 
 void GdprScene::answer(Consent consent) {
     ctx.platform.preferences->setBool("app", "gdpr_result", consent == Consent::agreed);
-    ctx.gotoScene("scenetemplate", SceneEffect::slideLeft, 300);
+    ctx.gotoScene(HomeScene::name, SceneEffect::slideLeft, 300);
 }
 
 }  // namespace app

@@ -1,17 +1,22 @@
-#include "app/scenetemplate.h"
-
-#include <charconv>
+#include "app/scenes/home/HomeScene.h"
 
 #include "app/data/constants.h"
 #include "app/data/data.h"
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
-#include "app/homeHours.h"
-#include "app/homeLayout.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/MaxTestScene.h"
+#include "app/scenes/ProgramChangeScene.h"
+#include "app/scenes/home/HomeLayout.h"
+#include "app/scenes/home/homeHours.h"
+#include "app/scenes/plannedScenes.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/flags.h"
 #include "app/utils/gameService.h"
 #include "app/utils/localize.h"
+#include "app/utils/rate.h"
 #include "app/utils/sideMenu.h"
 #include "app/utils/swipeGroup.h"
 
@@ -37,19 +42,6 @@ constexpr int kFirstStatusAchievement = 5;  // status index 2; index 1 unlocks n
 // Sent again at the end of every entry: (total reached, achievement).
 constexpr std::pair<int, int> kTotalMilestones[] = {{10000, 12}, {1000, 3}, {100, 2}};
 
-int toInt(const std::string& text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-// The stored value, or "0" stored and returned when the row is missing.
-std::string readOrInsertZero(Store& store, Table table, std::string_view key) {
-    if (auto value = store.read(table, key)) return *value;
-    store.insert(table, key, "0");
-    return "0";
-}
-
 int statusIndexForLevel(int level) {
     if (level < 1) return 1;
     if (level < 13) return 2;
@@ -61,12 +53,12 @@ int statusIndexForLevel(int level) {
 
 std::string medalImage(int statusIndex) { return "images/1-0" + std::to_string(statusIndex) + ".png"; }
 
-void forward(AppContext& ctx, const std::string& scene, nlohmann::json params = nlohmann::json::object()) {
+void forward(AppContext& ctx, std::string_view scene, nlohmann::json params = nlohmann::json::object()) {
     ctx.gotoScene(scene, SceneEffect::slideLeft, kForwardMs, std::move(params));
 }
 
 // Straight to the scene, or through the warm-up, which hands over to it.
-void forwardWithWarmUp(AppContext& ctx, bool warmUp, const std::string& scene,
+void forwardWithWarmUp(AppContext& ctx, bool warmUp, std::string_view scene,
                        std::optional<std::string> warmUpNext) {
     if (!warmUp) {
         forward(ctx, scene);
@@ -74,7 +66,7 @@ void forwardWithWarmUp(AppContext& ctx, bool warmUp, const std::string& scene,
     }
     nlohmann::json params = nlohmann::json::object();
     if (warmUpNext) params["nextscene"] = *warmUpNext;
-    forward(ctx, "scenes.razminka", std::move(params));
+    forward(ctx, planned::razminka, std::move(params));
 }
 
 }  // namespace
@@ -88,7 +80,7 @@ HomeScene::~HomeScene() = default;
 // and the guide opens over the finished screen.
 void HomeScene::show(ScenePhase phase) {
     if (phase != ScenePhase::will) return;
-    if (!run_.warmUp) run_.warmUp = ctx.store.readBool(Table::settings, "warm_up", true);
+    if (!run_.warmUp) run_.warmUp = ctx.store.get(settings::warm_up);
 
     readProgress();
     if (progress_.nextTrainingDay != 0)
@@ -105,15 +97,15 @@ void HomeScene::show(ScenePhase phase) {
 
 void HomeScene::readProgress() {
     Store& store = ctx.store;
-    progress_.total = toInt(readOrInsertZero(store, Table::statistic, "total"));
-    progress_.currentDay = toInt(readOrInsertZero(store, Table::statistic, "currentDay"));
-    progress_.currentProgram = toInt(readOrInsertZero(store, Table::statistic, "currentProgram"));
-    progress_.currentLevel = toInt(readOrInsertZero(store, Table::statistic, "currentLevel"));
-    progress_.nextTrainingDay = toInt(readOrInsertZero(store, Table::settings, "nextTrainingDay"));
-    progress_.nextTrainingHour = toInt(readOrInsertZero(store, Table::settings, "nextTrainingHour"));
-    programChange_ = store.read(Table::statistic, "programChange").value_or("0");
-    progress_.firstView = store.read(Table::settings, "firstView").has_value();
-    progress_.userName = store.read(Table::settings, "userName");
+    progress_.total = store.getOrInsert(statistic::total);
+    progress_.currentDay = static_cast<int>(store.getOrInsert(statistic::currentDay));
+    progress_.currentProgram = static_cast<int>(store.getOrInsert(statistic::currentProgram));
+    progress_.currentLevel = static_cast<int>(store.getOrInsert(statistic::currentLevel));
+    progress_.nextTrainingDay = static_cast<int>(store.getOrInsert(settings::nextTrainingDay));
+    progress_.nextTrainingHour = static_cast<int>(store.getOrInsert(settings::nextTrainingHour));
+    programFinished_ = store.get(statistic::programChange);
+    progress_.firstView = store.find(settings::firstView).has_value();
+    progress_.userName = store.find(settings::userName);
 }
 
 void HomeScene::unlock(int achievement) { ctx.gService->unlockAchievement(ctx.constants->achievement(achievement)); }
@@ -163,9 +155,9 @@ void HomeScene::buildMainContent() {
 void HomeScene::repairDay() {
     const int program = progress_.currentProgram;
     if (program == 0 || progress_.currentDay == 0 || progress_.currentDay <= programDayCount(program)) return;
-    ctx.store.update(Table::statistic, "currentDay", "1");
+    ctx.store.update(statistic::currentDay, 1);
     progress_.currentDay = 1;
-    programChange_ = "1";
+    programFinished_ = true;
 }
 
 void HomeScene::buildNextTraining() {
@@ -196,28 +188,35 @@ void HomeScene::buildNextTraining() {
     HomeLayout(ctx, *nextTrainingPanel_).addNextTrainingPanel(model, [this] { askChangeProgram(); });
 }
 
+void HomeScene::onBack() {
+    if (ctx.askPopup->isOnScreen())
+        ctx.askPopup->destroy();
+    else if (ctx.rate)
+        ctx.rate->init();
+}
+
 void HomeScene::start() {
     AppContext& c = ctx;
     const bool warmUp = run_.warmUp.value_or(true);
     if (progress_.currentProgram == 0) {
         c.askPopup->show(c.str("first_test_alert"), {c.str("select_label"), c.str("program0")},
                          [&c, warmUp](const PopupAnswer& answer) {
-                             if (answer.index == 1) forward(c, "scenes.firsttest");
-                             if (answer.index == 2) forwardWithWarmUp(c, warmUp, "scenes.test", "test");
+                             if (answer.index == 1) forward(c, LevelChooserScene::name);
+                             if (answer.index == 2) forwardWithWarmUp(c, warmUp, MaxTestScene::name, "test");
                          });
         return;
     }
     if (programFinished())
-        forwardWithWarmUp(c, warmUp, "scenes.programchange", "programchange");
+        forwardWithWarmUp(c, warmUp, ProgramChangeScene::name, "programchange");
     else
-        forwardWithWarmUp(c, warmUp, "scenes.training", std::nullopt);
+        forwardWithWarmUp(c, warmUp, planned::training, std::nullopt);
 }
 
 void HomeScene::askChangeProgram() {
     AppContext& c = ctx;
     c.askPopup->show(c.str("changeTrainingTitle"), {c.str("changeProgram"), c.str("cancel")},
                      [&c](const PopupAnswer& answer) {
-                         if (answer.index == 1) forward(c, "scenes.firsttest");
+                         if (answer.index == 1) forward(c, LevelChooserScene::name);
                      });
 }
 
@@ -225,7 +224,7 @@ void HomeScene::deleteStatistics() {
     menu_->close();
     AppContext& c = ctx;
     if (c.askPopup->isOnScreen()) return;
-    if (run_.statisticsDeleted && c.store.readInt(Table::statistic, "total", 0) == 0) {
+    if (run_.statisticsDeleted && c.store.get(statistic::total) == 0) {
         c.askPopup->show(c.str("statisticIsEmpty"), {c.str("ok")});
         return;
     }
@@ -236,17 +235,17 @@ void HomeScene::deleteStatistics() {
                          // Nothing is forgotten unless the reset was stored; the user is told otherwise.
                          if (!c.store.resetProgress()) return;
                          run.statisticsDeleted = true;
-                         c.gotoScene("scenetemplate");
+                         c.gotoScene(HomeScene::name);
                      });
 }
 
 void HomeScene::switchLanguage(const std::string& code) {
     if (!flags_->isLangGroupVisible()) return;
-    if (!ctx.store.update(Table::settings, "language", code)) return;
+    if (!ctx.store.update(settings::language, code)) return;
     ctx.CURRENT_LANGUAGE = code;
     ctx.localize->setLanguage(code);
     flags_->setIsLangGroupVisible(false);
-    ctx.gotoScene("scenetemplate");
+    ctx.gotoScene(HomeScene::name);
 }
 
 }  // namespace app

@@ -1,4 +1,4 @@
-#include "app/homeHours.h"
+#include "app/scenes/home/homeHours.h"
 
 #include "app/utils/nextTraining.h"
 

@@ -1,7 +1,11 @@
-#include "app/scenes/viewprogram.h"
+#include "app/scenes/ViewProgramScene.h"
 
 #include "app/data/data.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/home/HomeScene.h"
+#include "app/scenes/plannedScenes.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/uikit.h"
 #include "engine/widgets/ScrollView.h"
@@ -32,12 +36,12 @@ void ViewProgramScene::create(const nlohmann::json& params) {
     }
     const auto flag = params.find("isChange");
     isChange_ = flag != params.end() && flag->is_boolean() && flag->get<bool>();
-    programChangeWasSet_ = ctx.store.read(Table::statistic, "programChange") == "1";
+    programChangeWasSet_ = ctx.store.get(statistic::programChange);
 
     addBackground(ctx, view());
     const std::string title = program_ ? ctx.str("program" + std::to_string(program_)) : "";
     addHeader(ctx, view(), title, [this] {
-        ctx.gotoScene("scenes.firsttest", SceneEffect::slideRight, 200, {{"isChange", isChange_}});
+        ctx.gotoScene(LevelChooserScene::name, SceneEffect::slideRight, 200, {{"isChange", isChange_}});
     });
     if (!program_) return;
 
@@ -50,6 +54,10 @@ void ViewProgramScene::create(const nlohmann::json& params) {
     // At the right end of the header, over its lower edge.
     start.setPosition(ctx.W - ctx.headBtnLeft - kStartSize / 2 * dp, ctx.headerH);
     startButton_ = start.ref();
+}
+
+void ViewProgramScene::onBack() {
+    ctx.gotoScene(ctx.runtime.scenes().previousName(), SceneEffect::slideRight, 300);
 }
 
 void ViewProgramScene::show(ScenePhase phase) {
@@ -137,18 +145,18 @@ void ViewProgramScene::askDay(int day) {
 
 bool ViewProgramScene::takeOn(int day) {
     return ctx.store.transaction([&](Batch& batch) {
-        if (programChangeWasSet_) batch.set(Table::statistic, "programChange", "0");
-        batch.set(Table::statistic, "currentProgram", std::to_string(program_));
-        batch.set(Table::statistic, "currentDay", std::to_string(day));
+        if (programChangeWasSet_) batch.set(statistic::programChange, false);
+        batch.set(statistic::currentProgram, program_);
+        batch.set(statistic::currentDay, day);
     });
 }
 
 void ViewProgramScene::leave(Chosen chosen) {
     if (!isChange_) {
-        ctx.gotoScene("scenes.razminka", SceneEffect::slideLeft, 200);
+        ctx.gotoScene(planned::razminka, SceneEffect::slideLeft, 200);
         return;
     }
-    ctx.gotoScene("scenetemplate", chosen == Chosen::fromStart ? SceneEffect::slideLeft : SceneEffect::slideRight,
+    ctx.gotoScene(HomeScene::name, chosen == Chosen::fromStart ? SceneEffect::slideLeft : SceneEffect::slideRight,
                   200);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/AppScene.h"
 #include "app/utils/testEntryForm.h"
@@ -13,6 +14,8 @@ namespace app {
 // next program, the same one again, or any from the list.
 class ProgramChangeScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.programchange";
+
     using AppScene::AppScene;
 
     enum class Advice { repeat, moveOnGreat, moveOn };

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "app/AppScene.h"
 #include "app/utils/testEntryForm.h"
@@ -11,6 +12,8 @@ namespace app {
 // history, the program stays as it is, and the statistics open.
 class MakeTestScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.maketest";
+
     using AppScene::AppScene;
 
     void create(const nlohmann::json& params) override;

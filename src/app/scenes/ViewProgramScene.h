@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "app/AppScene.h"
 
@@ -10,11 +11,15 @@ namespace app {
 // on from day 1 (the start button) or from a chosen day (a day row).
 class ViewProgramScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.viewprogram";
+
     using AppScene::AppScene;
 
     void create(const nlohmann::json& params) override;
     void show(engine::ScenePhase phase) override;
     void hide(engine::ScenePhase phase) override;
+    // Returns to the scene the program was opened from.
+    void onBack() override;
 
 private:
     enum class Chosen { fromStart, fromDayRow };

@@ -1,5 +1,6 @@
-#include "app/scenes/rules.h"
+#include "app/scenes/RulesScene.h"
 
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/rulesText.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
@@ -38,7 +39,7 @@ void RulesScene::create(const nlohmann::json&) {
     endSpace.setPosition(0, turn.bottom());
 
     addHeader(ctx, v, ctx.str("rules"),
-              [this] { ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 300); });
+              [this] { ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 300); });
 }
 
 }  // namespace app

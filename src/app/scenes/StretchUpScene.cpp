@@ -1,7 +1,8 @@
-#include "app/scenes/stretchUp.h"
+#include "app/scenes/StretchUpScene.h"
 
 #include <algorithm>
 
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/routineFrame.h"
 #include "app/utils/uikit.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kTextSize = 16, kTextSide = 16, kTextGap = 16, kPictureGap = 8;  // dp
 
-void goHome(AppContext& ctx, SceneEffect effect) { ctx.gotoScene("scenetemplate", effect, 300); }
+void goHome(AppContext& ctx, SceneEffect effect) { ctx.gotoScene(HomeScene::name, effect, 300); }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
-#include "app/scenes/firsttest.h"
+#include "app/scenes/LevelChooserScene.h"
 
 #include "app/data/constants.h"
+#include "app/scenes/ViewProgramScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/uikit.h"
 #include "engine/widgets/ListView.h"
 
@@ -14,7 +16,7 @@ constexpr float kRowH = 72, kIcon = 52, kTitleSize = 16, kSubtitleSize = 14, kRi
 
 }  // namespace
 
-const char* FirstTestScene::levelIcon(int program) {
+const char* LevelChooserScene::levelIcon(int program) {
     if (program <= 2) return "images/1-01.png";
     if (program <= 4) return "images/1-02.png";
     if (program <= 7) return "images/1-03.png";
@@ -23,7 +25,7 @@ const char* FirstTestScene::levelIcon(int program) {
     return "images/1-06.png";
 }
 
-void FirstTestScene::create(const nlohmann::json& params) {
+void LevelChooserScene::create(const nlohmann::json& params) {
     // Only a true flag counts: an entry without it (from the home screen) is no change.
     const auto flag = params.find("isChange");
     isChange_ = flag != params.end() && flag->is_boolean() && flag->get<bool>();
@@ -34,14 +36,14 @@ void FirstTestScene::create(const nlohmann::json& params) {
     loading.setPosition(ctx.centerX, ctx.centerY);
     loading_ = loading.ref();
     addHeader(ctx, view(), ctx.str("chooseProgram"),
-              [&ctx = ctx] { ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 300); });
+              [&ctx = ctx] { ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 300); });
 }
 
-void FirstTestScene::show(ScenePhase phase) {
+void LevelChooserScene::show(ScenePhase phase) {
     if (phase == ScenePhase::did) buildList();
 }
 
-void FirstTestScene::buildList() {
+void LevelChooserScene::buildList() {
     ListViewOptions options;
     options.width = ctx.W;
     options.height = ctx.H - ctx.headerH;
@@ -50,7 +52,7 @@ void FirstTestScene::buildList() {
     options.pressColor = Color::rgb(0x000000, 20);
     options.renderRow = [this](Group& row, int index) { drawRow(row, index); };
     options.onRowTap = [this](int index) {
-        ctx.gotoScene("scenes.viewprogram", SceneEffect::slideLeft, 200,
+        ctx.gotoScene(ViewProgramScene::name, SceneEffect::slideLeft, 200,
                       {{"programNumber", index + 1}, {"isChange", isChange_}});
     };
     auto& list = view().add<ListView>(ctx.scheduler(), std::move(options));
@@ -60,7 +62,7 @@ void FirstTestScene::buildList() {
     if (auto* loading = loading_.get()) loading->removeSelf();
 }
 
-void FirstTestScene::drawRow(Group& row, int index) {
+void LevelChooserScene::drawRow(Group& row, int index) {
     const float dp = ctx.dp, rowH = kRowH * dp;
     const int program = index + 1;
     auto& bg = row.add<Image>("images/programbg.png", ctx.W, rowH);

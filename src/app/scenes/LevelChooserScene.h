@@ -1,12 +1,16 @@
 #pragma once
+#include <string_view>
+
 #include "app/AppScene.h"
 
 namespace app {
 
 // The level chooser: the twenty programs, each opening the program view. It stores
 // nothing; whether the user is changing program after a test is only passed on.
-class FirstTestScene : public AppScene {
+class LevelChooserScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.firsttest";
+
     using AppScene::AppScene;
 
     // Level icon of program 1..20.

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "app/AppScene.h"
 #include "engine/display/Image.h"
@@ -12,6 +13,7 @@ class RoutineFrame;
 // at the user's own pace; it always ends on the home screen.
 class StretchUpScene : public AppScene {
 public:
+    static constexpr std::string_view name = "scenes.stretchUp";
     static constexpr int stretchCount = 9;
 
     explicit StretchUpScene(AppContext& ctx);

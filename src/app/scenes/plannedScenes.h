@@ -1,0 +1,17 @@
+#pragma once
+#include <string_view>
+
+// Screens that the app already leads to but that are not built yet. When one is
+// built, its name moves beside its class as `name`, its line here goes, and so
+// does its entry in the registry check's list of names not built yet.
+namespace app::planned {
+
+inline constexpr std::string_view razminka = "scenes.razminka";
+inline constexpr std::string_view training = "scenes.training";
+inline constexpr std::string_view notifications = "scenes.notifications";
+inline constexpr std::string_view statistics = "scenes.statistics";
+inline constexpr std::string_view sets = "scenes.sets";
+inline constexpr std::string_view server = "scenes.server";
+inline constexpr std::string_view moreapps = "scenes.moreapps";
+
+}  // namespace app::planned

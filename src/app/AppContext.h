@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "platform/Log.h"
@@ -17,6 +18,7 @@ class Constants;
 class GameService;
 class Rate;
 class FirstLaunch;
+class Countdown;
 
 // The values every screen reads, set once at start-up (the language and the
 // timer flag change later), and the services reachable from everywhere.
@@ -33,7 +35,9 @@ struct AppContext {
     Config& config;
 
     std::string CURRENT_LANGUAGE = "ENG";
-    bool TIMER_IS_ACTIVE = false;
+    // True exactly while some countdown runs (a rest, a timed exercise); the back key
+    // is ignored then. Derived from the countdowns themselves, so nothing can leave it set.
+    bool TIMER_IS_ACTIVE() const;
 
     // Content area and layout unit: one content unit is one pixel; dp = width / 360.
     float W = 0, H = 0, centerX = 0, centerY = 0, dp = 1;
@@ -59,6 +63,10 @@ struct AppContext {
     }
     // Text of a string key in the current language.
     std::string str(std::string_view key) const;
+
+private:
+    friend class Countdown;
+    std::vector<const Countdown*> countdowns_;  // every countdown that exists, running or not
 };
 
 }  // namespace app

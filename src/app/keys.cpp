@@ -14,7 +14,7 @@ constexpr double kVolumeStep = 0.1;
 
 // While a countdown runs the key does nothing; otherwise the screen on view answers it.
 void onBack(AppContext& ctx) {
-    if (ctx.TIMER_IS_ACTIVE) return;
+    if (ctx.TIMER_IS_ACTIVE()) return;
     if (auto* current = dynamic_cast<AppScene*>(ctx.runtime.scenes().current())) current->onBack();
 }
 

@@ -93,8 +93,7 @@ void Runtime::suspend() {
     if (suspended_) return;
     suspendedAtMs_ = clock_.monotonicMs();
     suspended_ = true;
-    auto listeners = lifecycle_;
-    for (auto& l : listeners) l(Lifecycle::suspended);
+    notifyLifecycle(Lifecycle::suspended);
 }
 
 void Runtime::resume() {
@@ -102,12 +101,29 @@ void Runtime::resume() {
     pausedTotalMs_ += clock_.monotonicMs() - suspendedAtMs_;
     suspended_ = false;
     dirty_ = true;
-    auto listeners = lifecycle_;
-    for (auto& l : listeners) l(Lifecycle::resumed);
+    notifyLifecycle(Lifecycle::resumed);
 }
 
-void Runtime::addLifecycleListener(std::function<void(Lifecycle)> listener) {
-    lifecycle_.push_back(std::move(listener));
+uint64_t Runtime::addLifecycleListener(std::function<void(Lifecycle)> listener) {
+    const uint64_t id = nextLifecycleId_++;
+    lifecycle_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Runtime::removeLifecycleListener(uint64_t id) {
+    std::erase_if(lifecycle_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Runtime::notifyLifecycle(Lifecycle event) {
+    // A listener may add or remove listeners (a countdown that ends on resume).
+    std::vector<uint64_t> ids;
+    for (const auto& entry : lifecycle_) ids.push_back(entry.first);
+    for (uint64_t id : ids) {
+        auto it = std::find_if(lifecycle_.begin(), lifecycle_.end(), [id](const auto& e) { return e.first == id; });
+        if (it == lifecycle_.end()) continue;
+        auto listener = it->second;
+        listener(event);
+    }
 }
 
 void Runtime::addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }

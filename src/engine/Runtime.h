@@ -80,7 +80,10 @@ public:
     void suspend();
     void resume();
     bool suspended() const { return suspended_; }
-    void addLifecycleListener(std::function<void(Lifecycle)> listener);
+    // Returns the listener's id; a removed listener is never called again, also
+    // when it is removed while the others of the same event are being called.
+    uint64_t addLifecycleListener(std::function<void(Lifecycle)> listener);
+    void removeLifecycleListener(uint64_t id);
     // Runs at the start of every frame (platform services deliver queued answers here).
     void addFrameHook(std::function<void()> hook);
 
@@ -118,7 +121,10 @@ private:
     std::function<void(const std::string&)> textSink_;
     std::function<void()> textSinkReleased_;
     std::function<bool(const KeyEvent&)> keyFocus_;
-    std::vector<std::function<void(Lifecycle)>> lifecycle_;
+    void notifyLifecycle(Lifecycle event);
+
+    std::vector<std::pair<uint64_t, std::function<void(Lifecycle)>>> lifecycle_;
+    uint64_t nextLifecycleId_ = 1;
     std::vector<std::function<void()>> frameHooks_;
     int64_t startMs_ = 0;
     int64_t pausedTotalMs_ = 0;

@@ -2,6 +2,7 @@
 
 #include "app/AppScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countdown.h"
 #include "support/AppHarness.h"
 
 using testing_support::AppHarness;
@@ -96,10 +97,11 @@ TEST_F(BackKey, TrainingScreensAndRunningCountdownsIgnoreIt) {
         EXPECT_EQ(h.sceneName(), name);
     }
     enter("scenes.statistics");
-    h.ctx().TIMER_IS_ACTIVE = true;
+    app::Countdown rest(h.ctx());
+    rest.start(h.runtime().stage(), {.seconds = 60});
     back();
     EXPECT_EQ(h.sceneName(), "scenes.statistics");
-    h.ctx().TIMER_IS_ACTIVE = false;
+    rest.cancel();
     back();
     EXPECT_EQ(h.sceneName(), "scenetemplate");
 }

@@ -75,6 +75,29 @@ TEST(Timers, TimerBoundToAnObjectDiesWithIt) {
     EXPECT_EQ(fired, 0);
 }
 
+TEST(Timers, TimerOfADestroyedOwnerIsInactiveBeforeItIsSwept) {
+    EngineHarness h;
+    auto& box = h.scene().add<Rect>(10, 10);
+    const auto timer = h.scheduler().every(1000, [] {}, 0, &box);
+    EXPECT_TRUE(h.scheduler().isActive(timer));
+    box.removeSelf();
+    h.advance(16);  // the box is destroyed after the timers of this frame ran
+    EXPECT_FALSE(h.scheduler().isActive(timer));
+}
+
+TEST(Lifecycle, ARemovedListenerIsNotCalledEvenWhenRemovedDuringTheSameEvent) {
+    EngineHarness h;
+    std::vector<std::string> calls;
+    uint64_t second = 0;
+    h.rt().addLifecycleListener([&](engine::Lifecycle) {
+        calls.push_back("first");
+        h.rt().removeLifecycleListener(second);
+    });
+    second = h.rt().addLifecycleListener([&](engine::Lifecycle) { calls.push_back("second"); });
+    h.suspendFor(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "first"}));
+}
+
 TEST(Tweens, MoveToTargetAndCompleteOnce) {
     EngineHarness h;
     auto& box = h.scene().add<Rect>(10, 10);

@@ -32,7 +32,10 @@ void Scheduler::cancelTweensOf(const DisplayObject& target) {
 }
 
 bool Scheduler::isActive(TimerHandle handle) const {
-    return timers_.count(handle.id) > 0 || tweens_.count(handle.id) > 0;
+    // An entry whose owner or target is gone is dead even before the next update sweeps it.
+    if (auto t = timers_.find(handle.id); t != timers_.end()) return !(t->second.owned && t->second.owner.expired());
+    if (auto w = tweens_.find(handle.id); w != tweens_.end()) return !w->second.target.expired();
+    return false;
 }
 
 bool Scheduler::hasRunningTweens() const { return !tweens_.empty(); }

@@ -67,7 +67,6 @@ void StretchUpScene::back() {
     // The same cue as the end of a countdown, vibrating whatever the setting says.
     ctx.platform.audio->play("sounds/Chord.mp3");
     ctx.platform.vibration->vibrate();
-    ctx.TIMER_IS_ACTIVE = false;
     goHome(ctx, SceneEffect::slideRight);
 }
 

@@ -24,6 +24,13 @@ App::App(engine::Runtime& runtime, platform::Platform& platform, platform::Log& 
     : runtime_(runtime), platform_(platform), log_(log), options_(std::move(options)) {}
 
 App::~App() {
+    // Whatever can call into the context ends while the context still exists: the
+    // screens first (a screen may clean up in destroy()), then the popups and the
+    // handlers handed to the runtime and the store.
+    runtime_.scenes().endAll();
+    runtime_.setKeyHandler({});
+    runtime_.scheduler().cancel(startEvent_);
+    if (store_) store_->setWriteFailureHandler({});
     if (ctx_) ctx_->askPopup.reset();
 }
 
@@ -80,7 +87,7 @@ void App::start() {
         ctx_->askPopup->show(ctx_->str("db_damaged"));
     }
     // The platform's application-start event comes once start-up has finished.
-    runtime_.scheduler().after(0, [this] { ctx_->gService->onApplicationStart(); });
+    startEvent_ = runtime_.scheduler().after(0, [this] { ctx_->gService->onApplicationStart(); });
 }
 
 void App::fixLanguage() {

@@ -40,6 +40,7 @@ private:
     AppOptions options_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<AppContext> ctx_;
+    engine::TimerHandle startEvent_;
 };
 
 }  // namespace app

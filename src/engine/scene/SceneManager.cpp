@@ -11,6 +11,21 @@ SceneManager::~SceneManager() {
     if (current_) current_->destroy();
 }
 
+void SceneManager::endAll() {
+    pending_.reset();
+    factories_.clear();
+    for (auto* slot : {&outgoing_, &current_}) {
+        auto& scene = *slot;
+        if (!scene) continue;
+        auto view = runtime_.stage().sceneLayer().remove(&scene->view());
+        scene->destroy();
+        scene.reset();
+        view.reset();
+    }
+    runtime_.input().setBlocked(false);
+    currentName_.clear();
+}
+
 void SceneManager::registerScene(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
 
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {

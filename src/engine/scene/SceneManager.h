@@ -47,6 +47,11 @@ public:
 
     // Applies a queued change; called by the runtime between frames.
     void applyPending();
+    // Ends the app's scenes for good: the current one (and one still sliding out)
+    // is destroyed with its view and timers, a queued change is dropped, and no
+    // scene can be entered afterwards. The app calls it while what its scenes
+    // use still exists.
+    void endAll();
 
 private:
     void start(const std::string& name, SceneOptions options);

@@ -447,80 +447,89 @@ TEST(HomeScreenshots, PhoneAndTablet) {
     }
 }
 
+struct LooksDevice {
+    const char* name;
+    int w, h;
+    double dpi;
+};
+void PrintTo(const LooksDevice& device, std::ostream* out) { *out << device.name; }
+
+// One language on one device per test, so that ctest can run them side by side.
+class HomeLooks : public ::testing::TestWithParam<std::tuple<std::string_view, LooksDevice>> {};
+
 // In every language, on a phone and on a tablet, and in each state of the
 // next-training panel, no text runs off the screen or over a panel's edge,
 // no two texts overlap, and each button's label fits its button.
-TEST(HomeLooks, TextsFitTheirPlacesInEveryLanguage) {
-    struct Device {
-        const char* name;
-        int w, h;
-        double dpi;
-    };
+TEST_P(HomeLooks, TextsFitTheirPlaces) {
+    const auto& [code, d] = GetParam();
     struct State {
         const char* name;
         int program, day, level, total;
         const char* programChange;
         int nextTrainingDay;  // today is day 69
     };
-    const std::vector<Device> devices{{"phone", 720, 1280, 320}, {"tablet", 1200, 1920, 200}};
     // 72 hours ahead gives the longest number of hours; today, the text for a due training.
     const std::vector<State> states{{"new user", 0, 0, 0, 0, "0", 0},
                                     {"in a program", 20, 2, 98, 123456, "0", 72},
                                     {"in a program, due", 11, 2, 53, 4321, "0", 69},
                                     {"program finished", 18, 3, 90, 99999, "1", 72},
                                     {"program finished, due", 9, 6, 46, 1234, "1", 69}};
-    for (std::string_view code : app::Localize::languageCodes) {
-        const std::string language(code);
-        for (const Device& d : devices) {
-            for (const State& s : states) {
-                UserState u;
-                u.language = language;
-                u.widthPx = d.w;
-                u.heightPx = d.h;
-                u.dpi = d.dpi;
-                u.program = s.program;
-                u.day = s.day;
-                u.level = s.level;
-                u.total = s.total;
-                u.programChange = s.programChange;
-                u.wallSeconds = utcSeconds(2026, 3, 10, 10);
-                u.nextTrainingDay = s.nextTrainingDay;
-                u.nextTrainingHour = 10;
-                AppHarness h(optionsFor(u));
-                h.advance(1000);
-                const std::string where = language + ", " + d.name + ", " + s.name;
-                const float dp = h.ctx().dp, W = h.ctx().W, H = h.ctx().H;
-                const float nextTop = H - (H / 6 + 40 * dp);
-                const float statusTop = nextTop - 8 * dp - (H / 6 + 16 * dp);
-                const float edges[] = {statusTop, nextTop - 8 * dp, nextTop};
-                const float slack = 2 * dp;  // a line's box holds some blank space above and below the letters
-                const auto texts = h.visibleTexts();
-                const auto* bar = onScreen(h, "programProgress");
-                for (size_t i = 0; i < texts.size(); ++i) {
-                    const auto& a = texts[i].bounds;
-                    const std::string& t = texts[i].text;
-                    EXPECT_GE(a.xMin, 0) << where << ": " << t;
-                    EXPECT_LE(a.xMax, W) << where << ": " << t;
-                    EXPECT_LE(a.yMax, H) << where << ": " << t;
-                    for (float edge : edges)
-                        EXPECT_FALSE(a.yMin + slack < edge && a.yMax - slack > edge) << where << ": " << t;
-                    const float inkWidth = texts[i].object->textWidth();
-                    if (auto* button = dynamic_cast<const engine::Button*>(texts[i].object->parent()->parent())) {
-                        EXPECT_LE(inkWidth, button->width) << where << ": " << t;
-                    }
-                    if (bar) {
-                        const auto b = bar->worldBounds();
-                        EXPECT_FALSE(a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax - slack)
-                            << where << ": " << t << " and the progress bar";
-                    }
-                    for (size_t j = i + 1; j < texts.size(); ++j) {
-                        const auto& b = texts[j].bounds;
-                        const bool overlap = a.xMin < b.xMax && b.xMin < a.xMax && a.yMin + slack < b.yMax &&
-                                             b.yMin + slack < a.yMax;
-                        EXPECT_FALSE(overlap) << where << ": \"" << t << "\" and \"" << texts[j].text << "\"";
-                    }
-                }
+    const std::string language(code);
+    for (const State& s : states) {
+        UserState u;
+        u.language = language;
+        u.widthPx = d.w;
+        u.heightPx = d.h;
+        u.dpi = d.dpi;
+        u.program = s.program;
+        u.day = s.day;
+        u.level = s.level;
+        u.total = s.total;
+        u.programChange = s.programChange;
+        u.wallSeconds = utcSeconds(2026, 3, 10, 10);
+        u.nextTrainingDay = s.nextTrainingDay;
+        u.nextTrainingHour = 10;
+        AppHarness h(optionsFor(u));
+        h.advance(1000);
+        const std::string where = language + ", " + d.name + ", " + s.name;
+        const float dp = h.ctx().dp, W = h.ctx().W, H = h.ctx().H;
+        const float nextTop = H - (H / 6 + 40 * dp);
+        const float statusTop = nextTop - 8 * dp - (H / 6 + 16 * dp);
+        const float edges[] = {statusTop, nextTop - 8 * dp, nextTop};
+        const float slack = 2 * dp;  // a line's box holds some blank space above and below the letters
+        const auto texts = h.visibleTexts();
+        const auto* bar = onScreen(h, "programProgress");
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const auto& a = texts[i].bounds;
+            const std::string& t = texts[i].text;
+            EXPECT_GE(a.xMin, 0) << where << ": " << t;
+            EXPECT_LE(a.xMax, W) << where << ": " << t;
+            EXPECT_LE(a.yMax, H) << where << ": " << t;
+            for (float edge : edges)
+                EXPECT_FALSE(a.yMin + slack < edge && a.yMax - slack > edge) << where << ": " << t;
+            const float inkWidth = texts[i].object->textWidth();
+            if (auto* button = dynamic_cast<const engine::Button*>(texts[i].object->parent()->parent())) {
+                EXPECT_LE(inkWidth, button->width) << where << ": " << t;
+            }
+            if (bar) {
+                const auto b = bar->worldBounds();
+                EXPECT_FALSE(a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax - slack)
+                    << where << ": " << t << " and the progress bar";
+            }
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const auto& b = texts[j].bounds;
+                const bool overlap = a.xMin < b.xMax && b.xMin < a.xMax && a.yMin + slack < b.yMax &&
+                                     b.yMin + slack < a.yMax;
+                EXPECT_FALSE(overlap) << where << ": \"" << t << "\" and \"" << texts[j].text << "\"";
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguageAndDevice, HomeLooks,
+                         ::testing::Combine(::testing::ValuesIn(app::Localize::languageCodes),
+                                            ::testing::Values(LooksDevice{"phone", 720, 1280, 320},
+                                                              LooksDevice{"tablet", 1200, 1920, 200})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });

@@ -132,8 +132,19 @@ void reportColdStart(const char* self, const std::string& assets) {
                 s, m, s / m);
 }
 
+// Engine time that moves only when the benchmark says, so each frame of the slide is a fixed step.
+class SteppedClock final : public platform::Clock {
+public:
+    int64_t monotonicMs() const override { return ms_; }
+    int64_t wallSeconds() const override { return 1767225600; }
+    void advanceMs(int64_t ms) { ms_ += ms; }
+
+private:
+    int64_t ms_ = 0;
+};
+
 void reportSlideFrames(const std::string& assets) {
-    platform::VirtualClock clock;
+    SteppedClock clock;
     platform::Log log(platform::Log::Echo::quiet);
     engine::Runtime rt(options(assets, 720, 1280), clock, log);
     showBenchScreen(rt);

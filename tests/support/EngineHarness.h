@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "support/UserDriver.h"
+#include "support/VirtualClock.h"
 
 namespace testing_support {
 
@@ -13,7 +14,7 @@ std::string testAssetDir();
 // Built before the driver that acts on it.
 struct EngineParts {
     EngineParts(int width, int height);
-    platform::VirtualClock clock;
+    fakes::VirtualClock clock;
     platform::Log log{platform::Log::Echo::quiet};
     std::unique_ptr<engine::Runtime> runtime;
 };

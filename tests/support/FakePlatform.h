@@ -8,12 +8,13 @@
 #include "support/FakeProximity.h"
 #include "support/FakeVibration.h"
 #include "support/MemoryPreferences.h"
+#include "support/VirtualClock.h"
 
 namespace fakes {
 
 // Typed views of the doubles inside a fake platform; valid while it lives.
 struct FakePlatformHandles {
-    platform::VirtualClock* clock = nullptr;
+    fakes::VirtualClock* clock = nullptr;
     FakeDevice* device = nullptr;
     FakeAudio* audio = nullptr;
     FakeVibration* vibration = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
 #include "platform/Clock.h"
+#include "support/VirtualClock.h"
 
 namespace testing_support {
 
@@ -26,7 +27,7 @@ struct ShownImage {
 // leaving the app and coming back) and reads back what is on screen.
 class UserDriver {
 public:
-    UserDriver(engine::Runtime& runtime, platform::VirtualClock& clock) : rt_(runtime), clock_(clock) {}
+    UserDriver(engine::Runtime& runtime, fakes::VirtualClock& clock) : rt_(runtime), clock_(clock) {}
 
     // Moves time forward in frames of 16 ms; timers, tweens and scene changes run.
     void advance(int ms);
@@ -57,11 +58,11 @@ public:
     bool saveScreenshot(const std::string& path) { return rt_.savePng(path); }
 
     engine::Runtime& runtime() { return rt_; }
-    platform::VirtualClock& clock() { return clock_; }
+    fakes::VirtualClock& clock() { return clock_; }
 
 private:
     engine::Runtime& rt_;
-    platform::VirtualClock& clock_;
+    fakes::VirtualClock& clock_;
 };
 
 }  // namespace testing_support

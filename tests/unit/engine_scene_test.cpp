@@ -6,6 +6,7 @@
 #include "engine/display/Rect.h"
 #include "engine/scene/SceneManager.h"
 #include "support/EngineHarness.h"
+#include "support/VirtualClock.h"
 
 using namespace engine;
 using testing_support::EngineHarness;
@@ -129,7 +130,7 @@ TEST_F(ScenesFixture, AChangeAskedDuringATransitionFollowsIt) {
 }
 
 TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
-    platform::VirtualClock clock;
+    fakes::VirtualClock clock;
     platform::Log log(platform::Log::Echo::quiet);
     RuntimeOptions options;
     options.width = 90;

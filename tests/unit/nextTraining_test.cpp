@@ -7,6 +7,7 @@
 
 #include "support/FakeNotifications.h"
 #include "support/TempDir.h"
+#include "support/VirtualClock.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ protected:
     StringTables tables;
     TempDir data;
     platform::Log log{platform::Log::Echo::quiet};
-    platform::VirtualClock clock;
+    fakes::VirtualClock clock;
     std::string currentLanguage = "ENG";
     app::Localize localize{tables.dir.path(), currentLanguage, log};
     app::Store store{log, clock, [](milliseconds) {}};

@@ -10,6 +10,7 @@
 #include "app/data/settings.h"
 #include "app/data/statistic.h"
 #include "support/TempDir.h"
+#include "support/VirtualClock.h"
 
 using app::HistoryRow;
 using app::Store;
@@ -79,7 +80,7 @@ protected:
     TempDir dir;
     std::filesystem::path file = dir / "pushups.sqlite";
     platform::Log log{platform::Log::Echo::quiet};
-    platform::VirtualClock clock;
+    fakes::VirtualClock clock;
     std::vector<std::chrono::milliseconds> pauses;
     std::function<void()> duringPause;
     int failuresReported = 0;
@@ -384,7 +385,7 @@ protected:
     TempDir dir;
     std::filesystem::path file = dir / "pushups.sqlite";
     platform::Log log{platform::Log::Echo::quiet};
-    platform::VirtualClock clock{1767225600 + 3 * 3600 + 4 * 60 + 5};  // 2026-01-01 03:04:05 UTC
+    fakes::VirtualClock clock{1767225600 + 3 * 3600 + 4 * 60 + 5};  // 2026-01-01 03:04:05 UTC
     Store store{log, clock, [](std::chrono::milliseconds) {}};
 };
 

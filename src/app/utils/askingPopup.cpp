@@ -55,26 +55,22 @@ void AskingPopup::build(Request request) {
 
     const float bw = 112 * dp, bh = 42 * dp;
     auto listener = request.listener;
+    // The listener runs while the popup is still up, so a question it asks waits and follows this one.
+    auto press = [this, listener](int index) {
+        if (listener) listener({"clicked", index});
+        if (isOnScreen()) close();
+    };
+    if (request.labels.size() <= 2) {
+        addAnswerButtons(g, request.labels, panelBottom - 24 * dp - bh / 2, press);
+        return;
+    }
     for (size_t i = 0; i < request.labels.size(); ++i) {
         const int index = int(i) + 1;
-        auto& button = addImageButton(
-            ctx_, g,
-            {.image = "images/popupbtn.png", .width = bw, .height = bh, .label = request.labels[i],
-             .font = ctx_.fontMed, .fontSize = 14 * dp},
-            [this, listener, index] {
-                // The listener runs while the popup is still up, so a question it
-                // asks waits and follows this one.
-                if (listener) listener({"clicked", index});
-                if (isOnScreen()) close();
-            });
-        const float centreY = panelBottom - 24 * dp - bh / 2;
-        if (request.labels.size() == 1) {
-            button.setPosition(ctx_.centerX, centreY);
-        } else if (request.labels.size() == 2) {
-            button.setPosition(i == 0 ? 65 * dp + bw / 2 : ctx_.W - 65 * dp - bw / 2, centreY);
-        } else {
-            button.setPosition(ctx_.centerX, body.bottom() + 8 * dp + bh / 2 + float(i) * 46 * dp);
-        }
+        auto& button = addImageButton(ctx_, g,
+                                      {.image = "images/popupbtn.png", .width = bw, .height = bh,
+                                       .label = request.labels[i], .font = ctx_.fontMed, .fontSize = 14 * dp},
+                                      [press, index] { press(index); });
+        button.setPosition(ctx_.centerX, body.bottom() + 8 * dp + bh / 2 + float(i) * 46 * dp);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/utils/popupFrame.h"
 
 #include "app/AppContext.h"
+#include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
 
 namespace app {
@@ -23,6 +24,22 @@ void PopupFrame::close() {
     if (auto* g = group_.get()) g->removeSelf();
     group_ = {};
     closed();
+}
+
+void PopupFrame::addAnswerButtons(engine::Group& g, const std::vector<std::string>& labels, float centreY,
+                                  const std::function<void(int)>& onPress) {
+    const float dp = ctx_.dp, bw = 112 * dp, bh = 42 * dp;
+    for (size_t i = 0; i < labels.size() && i < 2; ++i) {
+        const int index = int(i) + 1;
+        auto& button = addImageButton(ctx_, g,
+                                      {.image = "images/popupbtn.png", .width = bw, .height = bh, .label = labels[i],
+                                       .font = ctx_.fontMed, .fontSize = 14 * dp},
+                                      [onPress, index] { onPress(index); });
+        if (labels.size() == 1)
+            button.setPosition(ctx_.centerX, centreY);
+        else
+            button.setPosition(i == 0 ? 65 * dp + bw / 2 : ctx_.W - 65 * dp - bw / 2, centreY);
+    }
 }
 
 bool PopupFrame::destroy() {

@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/display/Group.h"
 
 namespace app {
@@ -23,6 +27,11 @@ protected:
     // Builds the dim layer and returns the group to fill.
     engine::Group& open();
     void close();
+    // The answer buttons of a small popup (112 × 42 dp, 14 dp labels), their centres at
+    // centreY: one centred, or two standing 65 dp in from the left and right edges.
+    // A press hands the button's 1-based index to onPress.
+    void addAnswerButtons(engine::Group& g, const std::vector<std::string>& labels, float centreY,
+                          const std::function<void(int)>& onPress);
     // Runs after a close, by an answer or by destroy.
     virtual void closed() {}
     AppContext& ctx_;

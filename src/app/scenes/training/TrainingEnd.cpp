@@ -1,0 +1,183 @@
+#include "app/scenes/training/TrainingEnd.h"
+
+#include "app/AppContext.h"
+#include "app/data/constants.h"
+#include "app/data/store.h"
+#include "app/utils/gameService.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kDefaultDelay = 48, kExtraDay = 24, kDayWithRest = 3;
+
+}  // namespace
+
+TrainingStartSettings TrainingStartSettings::read(const Store& store) {
+    return {store.read(Table::settings, "notificationEnabled"), store.read(Table::settings, "is_stretch"),
+            store.read(Table::settings, "RememberMe")};
+}
+
+std::optional<int> TrainingEnd::countAchievement(long long done) {
+    if (done >= 200) return 11;
+    if (done >= 100) return 2;
+    if (done >= 50) return 10;
+    if (done >= 20) return 15;
+    if (done >= 10) return 14;
+    return std::nullopt;
+}
+
+int TrainingEnd::reminderDelay(bool remindersOn, std::optional<int> storedDelay, bool extraDay) {
+    const int delay = remindersOn ? storedDelay.value_or(kDefaultDelay) : kDefaultDelay;
+    return delay + (extraDay ? kExtraDay : 0);
+}
+
+TrainingEnd::TrainingEnd(AppContext& ctx, FinishedTraining training)
+    : ctx_(ctx), training_(std::move(training)), endPopup_(ctx), stretchPopup_(ctx) {}
+
+void TrainingEnd::lastSetFinished() {
+    total_ = ctx_.store.readInt(Table::statistic, "total", 0) + training_.done;
+    if (auto achievement = countAchievement(training_.done))
+        ctx_.gService->unlockAchievement(ctx_.constants->achievement(*achievement));
+    completed() ? completedEnding() : notCompletedEnding();
+}
+
+void TrainingEnd::endedByQuestion() {
+    total_ = ctx_.store.readInt(Table::statistic, "total", 0) + training_.done;
+    notCompletedEnding();
+}
+
+int TrainingEnd::delay(bool extraDay) {
+    const bool on = training_.settings.notificationEnabled == "true";
+    std::optional<int> stored;
+    if (on) {
+        if (ctx_.store.read(Table::settings, "notificationDelay")) {
+            stored = ctx_.store.readInt(Table::settings, "notificationDelay", kDefaultDelay);
+        } else {
+            ctx_.store.insert(Table::settings, "notificationDelay", std::to_string(kDefaultDelay));
+        }
+    }
+    return reminderDelay(on, stored, extraDay);
+}
+
+std::string TrainingEnd::next() const { return ctx_.str("next_workout") + ": "; }
+
+bool TrainingEnd::writeBefore() {
+    if (beforeWritten_) return true;
+    const bool completedDay = completed();
+    beforeWritten_ = ctx_.store.transaction([&](Batch& batch) {
+        batch.set(Table::statistic, "total", std::to_string(total_));
+        if (completedDay) {
+            batch.set(Table::statistic, "currentLevel", std::to_string(training_.level));
+            if (lastDay()) {
+                batch.set(Table::statistic, "programChange", "1");
+                batch.set(Table::statistic, "currentDay", "1");
+            }
+        } else {
+            batch.appendHistory({training_.startDate, std::to_string(training_.done),
+                                 "program" + std::to_string(training_.program), std::to_string(training_.day), "0"});
+        }
+    });
+    // A not-completed training is on record now: its score and backup go at once.
+    if (beforeWritten_ && !completedDay) submitScoreAndBackup();
+    return beforeWritten_;
+}
+
+void TrainingEnd::completedEnding() {
+    writeBefore();
+    if (lastDay()) {
+        const int hours = delay(true);
+        auto onOk = [this](const PopupAnswer&) { return recordCompleted(false); };
+        if (training_.program < finalProgram) {
+            show(ctx_.str("completeProgram") + next(), false, {ctx_.str("ok")}, hours, onOk);
+        } else {
+            ctx_.gService->unlockAchievement(ctx_.constants->achievement(achievementProgram20));
+            show(ctx_.str("completeGame"), true, {ctx_.str("ok")}, hours, onOk);
+        }
+        return;
+    }
+    const int hours = delay(training_.day == kDayWithRest);
+    const int percent = std::uniform_int_distribution<int>(percentFrom, percentTo)(random_);
+    const std::string message = ctx_.str("completeTrain") + "\n" + ctx_.str("you_did") +
+                                std::to_string(training_.done) + ctx_.str("pushups") + "\n" + ctx_.str("its_better") +
+                                std::to_string(percent) + ctx_.str("percent_users") + "\n" + next();
+    show(message, false, {ctx_.str("repeatAgain"), ctx_.str("ok")}, hours,
+         [this](const PopupAnswer& answer) { return recordCompleted(answer.index == 2); });
+}
+
+bool TrainingEnd::recordCompleted(bool advanceDay) {
+    if (!writeBefore()) return false;
+    if (!recorded_) {
+        recorded_ = ctx_.store.transaction([&](Batch& batch) {
+            if (advanceDay) batch.set(Table::statistic, "currentDay", std::to_string(training_.day + 1));
+            batch.appendHistory({training_.startDate, std::to_string(training_.done),
+                                 "program" + std::to_string(training_.program), std::to_string(training_.day), "1"});
+        });
+        if (!recorded_) return false;
+        submitScoreAndBackup();
+    }
+    route();
+    return true;
+}
+
+void TrainingEnd::notCompletedEnding() {
+    const int hours = delay(training_.day == kDayWithRest);
+    writeBefore();
+    ctx_.gService->unlockAchievement(ctx_.constants->achievement(achievementNotCompleted));
+    const std::string message = ctx_.str("notCompleteTraining") + "\n" + ctx_.str("you_did") +
+                                std::to_string(training_.done) + ctx_.str("pushups") + "\n" +
+                                ctx_.str("repeatNextTrain") + "\n" + next();
+    show(message, false, {ctx_.str("repeatAgain"), ctx_.str("changeProgram")}, hours,
+         [this](const PopupAnswer& answer) {
+             if (!writeBefore()) return false;
+             if (answer.index == 2)
+                 ctx_.gotoScene("scenes.firsttest");
+             else
+                 route();
+             return true;
+         });
+}
+
+void TrainingEnd::submitScoreAndBackup() {
+    ctx_.gService->AddBoard(std::to_string(total_));
+    sendAutomaticBackup();
+}
+
+void TrainingEnd::sendAutomaticBackup() {
+    // The one place the automatic backup is sent from; the backup client comes with the account screen.
+    if (training_.settings.rememberMe != "true") return;
+}
+
+void TrainingEnd::route() {
+    const auto& stretch = training_.settings.isStretch;
+    if (stretch == "true") {
+        ctx_.gotoScene("scenes.stretchUp", SceneEffect::slideLeft, 300);
+    } else if (stretch) {
+        ctx_.gotoScene("scenetemplate", SceneEffect::slideRight, 300);
+    } else {
+        stretchPopup_.show(ctx_.str("stretchUpTitle"), {ctx_.str("no"), ctx_.str("ok")},
+                           [&ctx = ctx_](const PopupAnswer& answer) {
+                               if (answer.index == 2)
+                                   ctx.gotoScene("scenes.stretchUp", SceneEffect::slideLeft, 300);
+                               else
+                                   ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 300);
+                           });
+    }
+}
+
+void TrainingEnd::show(std::string message, bool final, std::vector<std::string> labels, int delayHours,
+                       TrainingEndListener listener) {
+    endPopup_.show({.done = training_.done,
+                    .message = std::move(message),
+                    .delayHours = delayHours,
+                    .notificationEnabled = training_.settings.notificationEnabled,
+                    .startSeconds = training_.startSeconds,
+                    .sets = training_.sets,
+                    .final = final,
+                    .labels = std::move(labels)},
+                   std::move(listener));
+}
+
+}  // namespace app

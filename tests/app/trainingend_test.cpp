@@ -13,6 +13,8 @@
 #include "engine/widgets/Stepper.h"
 #include "engine/widgets/Switch.h"
 #include "support/AppHarness.h"
+#include "app/utils/localize.h"
+#include "support/ScreenChecks.h"
 #include "support/StandInScenes.h"
 
 using app::Table;
@@ -31,12 +33,20 @@ struct Seed {
     std::optional<std::string> isStretch = "false";
     std::optional<std::string> rememberMe;
     long long total = 100;
+    std::string language = "ENG";
+    int widthPx = 720, heightPx = 1280;
+    double dpi = 320;
 };
 
 AppHarnessOptions seeded(Seed seed) {
     AppHarnessOptions o;
+    o.configure = [seed](fakes::FakePlatformHandles& f) {
+        f.device->widthPx = seed.widthPx;
+        f.device->heightPx = seed.heightPx;
+        f.device->density = seed.dpi;
+    };
     o.seed = [seed](app::Store& s) {
-        s.insert(Table::settings, "language", "ENG");
+        s.insert(Table::settings, "language", seed.language);
         s.insert(Table::settings, "firstView", "true");
         s.insert(Table::settings, "gameserv", "true");
         auto put = [&s](const char* key, const std::optional<std::string>& v) {
@@ -445,4 +455,63 @@ TEST_F(TrainingEndTest, ARefusedRecordingKeepsThePopupForAnotherPressAndRecordsO
     EXPECT_EQ(h.fake().gameServices->submitted.size(), 1u);
     EXPECT_EQ(pending().size(), 1u);
     EXPECT_EQ(h.sceneName(), "scenetemplate");
+}
+
+namespace {
+
+struct LooksCase {
+    std::string language;
+    const char* device;
+    int w, h;
+    double dpi;
+};
+
+struct TrainingEndLooksFixture : TrainingEndTest {
+    explicit TrainingEndLooksFixture(const LooksCase& c)
+        : TrainingEndTest(Seed{.language = c.language, .widthPx = c.w, .heightPx = c.h, .dpi = c.dpi}) {}
+    void TestBody() override {}
+};
+
+}  // namespace
+
+// In every language, on a phone and on a tablet, each kind of end popup keeps its
+// texts on the page, apart, and inside their buttons; so does the stretching offer.
+TEST(TrainingEndLooks, TextsFitTheirPlacesInEveryLanguage) {
+    for (std::string_view code : app::Localize::languageCodes) {
+        for (const LooksCase& c : {LooksCase{std::string(code), "phone", 720, 1280, 320},
+                                   LooksCase{std::string(code), "tablet", 1200, 1920, 200}}) {
+            TrainingEndLooksFixture f(c);
+            f.h.store().update(Table::settings, "is_stretch", "");
+            struct Kind {
+                const char* name;
+                int program, day;
+                long long done;
+            };
+            for (const Kind& k : {Kind{"completed", 2, 2, 9999}, Kind{"not-completed", 17, 2, 12},
+                                  Kind{"last-day", 8, 6, 500}, Kind{"final", 20, 3, 777}}) {
+                app::FinishedTraining t = f.day(k.program, k.day, k.done);
+                t.settings.isStretch.reset();
+                f.finish(t);
+                const std::string where = c.language + ", " + c.device + ", " + k.name;
+                const float slack = 2 * f.h.ctx().dp;
+                testing_support::expectTextsFit(f.h, f.h.ctx().W, f.h.ctx().H, slack, where);
+                for (const auto& image : f.h.visibleImages()) {
+                    if (image.path != "images/kubok.png") continue;
+                    for (const auto& text : f.h.visibleTexts())
+                        EXPECT_TRUE(text.bounds.yMax - slack <= image.bounds.yMin || text.bounds.yMin + slack >= image.bounds.yMax)
+                            << where << ": the trophy and " << text.text;
+                }
+                if (c.language == "ENG" || c.language == "RUS")
+                    testing_support::saveScreenshotIfAsked(f.h, "trainingend-" + c.language + "-" + c.device + "-" +
+                                                                    k.name + ".png");
+                if (std::string(k.name) == "final") {
+                    ASSERT_TRUE(f.press(f.str("ok"))) << where;
+                    testing_support::expectTextsFit(f.h, f.h.ctx().W, f.h.ctx().H, slack, where + ", offer");
+                    if (c.language == "ENG" || c.language == "RUS")
+                        testing_support::saveScreenshotIfAsked(f.h, "stretchoffer-" + c.language + "-" + c.device +
+                                                                        ".png");
+                }
+            }
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/utils/stretchPopup.h"
 
 #include "app/AppContext.h"
+#include "app/data/settings.h"
 #include "app/data/store.h"
 #include "app/utils/uikit.h"
 
@@ -32,7 +33,7 @@ void StretchPopup::show(const std::string& text, const std::vector<std::string>&
     addAnswerButtons(g, labels, panelBottom - (kButtonLift + kButtonH / 2) * dp, [this, listener](int index) {
         if (listener) listener({"clicked", index});
         // Asked once: the answer leads on, and from now on stretching follows every training.
-        ctx_.store.transaction([](Batch& batch) { batch.set(Table::settings, "is_stretch", "true"); });
+        ctx_.store.transaction([](Batch& batch) { batch.set(settings::is_stretch, true); });
         if (isOnScreen()) close();
     });
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "app/AppContext.h"
+#include "app/data/settings.h"
+#include "app/data/store.h"
 #include "app/utils/nextTraining.h"
 #include "app/utils/resultBanner.h"
 #include "app/utils/uikit.h"
@@ -51,7 +53,9 @@ void TrainingEndPopup::show(TrainingEndContent content, TrainingEndListener list
     message.setPosition(ctx_.centerX, (resultBannerHeight + kMessageGap) * dp);
 
     if (content_.final) {
-        g.add<Image>("images/kubok.png", kTrophy * dp, kTrophy * dp).setPosition(ctx_.centerX, ctx_.centerY);
+        // At the centre of the screen, or lower when a long message reaches down there.
+        const float y = std::max(ctx_.centerY, message.bottom() + (kHeadingGap + kTrophy / 2) * dp);
+        g.add<Image>("images/kubok.png", kTrophy * dp, kTrophy * dp).setPosition(ctx_.centerX, y);
     } else {
         addControls(g, message.bottom() + kHeadingGap * dp);
     }
@@ -148,8 +152,7 @@ void TrainingEndPopup::fixNextTraining() {
     if (on_) scheduleTrainingReminder(*ctx_.notifications, *ctx_.localize, moment);
     storeNextTraining(ctx_.store, moment);
     if (!switchMoved_) return;
-    ctx_.store.transaction(
-        [this](Batch& batch) { batch.set(Table::settings, "notificationEnabled", on_ ? "true" : "false"); });
+    ctx_.store.transaction([this](Batch& batch) { batch.set(settings::notificationEnabled, on_); });
     if (!on_) cancelTrainingReminders(*ctx_.notifications);
 }
 

@@ -2,7 +2,12 @@
 
 #include "app/AppContext.h"
 #include "app/data/constants.h"
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
+#include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/StretchUpScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/gameService.h"
 
 namespace app {
@@ -16,8 +21,9 @@ constexpr int kDefaultDelay = 48, kExtraDay = 24, kDayWithRest = 3;
 }  // namespace
 
 TrainingStartSettings TrainingStartSettings::read(const Store& store) {
-    return {store.read(Table::settings, "notificationEnabled"), store.read(Table::settings, "is_stretch"),
-            store.read(Table::settings, "RememberMe")};
+    // As stored: each reader tells "true" from other texts and from a missing row itself.
+    auto raw = [&store](const FlagValue& value) { return store.read(value.table, value.key); };
+    return {raw(settings::notificationEnabled), raw(settings::is_stretch), raw(settings::RememberMe)};
 }
 
 std::optional<int> TrainingEnd::countAchievement(long long done) {
@@ -38,27 +44,22 @@ TrainingEnd::TrainingEnd(AppContext& ctx, FinishedTraining training)
     : ctx_(ctx), training_(std::move(training)), endPopup_(ctx), stretchPopup_(ctx) {}
 
 void TrainingEnd::lastSetFinished() {
-    total_ = ctx_.store.readInt(Table::statistic, "total", 0) + training_.done;
+    total_ = ctx_.store.get(statistic::total) + training_.done;
     if (auto achievement = countAchievement(training_.done))
         ctx_.gService->unlockAchievement(ctx_.constants->achievement(*achievement));
     completed() ? completedEnding() : notCompletedEnding();
 }
 
 void TrainingEnd::endedByQuestion() {
-    total_ = ctx_.store.readInt(Table::statistic, "total", 0) + training_.done;
+    total_ = ctx_.store.get(statistic::total) + training_.done;
     notCompletedEnding();
 }
 
 int TrainingEnd::delay(bool extraDay) {
     const bool on = training_.settings.notificationEnabled == "true";
+    // Only while reminders are on is the stored interval read (and a missing one stored as 48).
     std::optional<int> stored;
-    if (on) {
-        if (ctx_.store.read(Table::settings, "notificationDelay")) {
-            stored = ctx_.store.readInt(Table::settings, "notificationDelay", kDefaultDelay);
-        } else {
-            ctx_.store.insert(Table::settings, "notificationDelay", std::to_string(kDefaultDelay));
-        }
-    }
+    if (on) stored = static_cast<int>(ctx_.store.getOrInsert(settings::notificationDelay));
     return reminderDelay(on, stored, extraDay);
 }
 
@@ -68,12 +69,12 @@ bool TrainingEnd::writeBefore() {
     if (beforeWritten_) return true;
     const bool completedDay = completed();
     beforeWritten_ = ctx_.store.transaction([&](Batch& batch) {
-        batch.set(Table::statistic, "total", std::to_string(total_));
+        batch.set(statistic::total, total_);
         if (completedDay) {
-            batch.set(Table::statistic, "currentLevel", std::to_string(training_.level));
+            batch.set(statistic::currentLevel, training_.level);
             if (lastDay()) {
-                batch.set(Table::statistic, "programChange", "1");
-                batch.set(Table::statistic, "currentDay", "1");
+                batch.set(statistic::programChange, true);
+                batch.set(statistic::currentDay, 1);
             }
         } else {
             batch.appendHistory({training_.startDate, std::to_string(training_.done),
@@ -111,7 +112,7 @@ bool TrainingEnd::recordCompleted(bool advanceDay) {
     if (!writeBefore()) return false;
     if (!recorded_) {
         recorded_ = ctx_.store.transaction([&](Batch& batch) {
-            if (advanceDay) batch.set(Table::statistic, "currentDay", std::to_string(training_.day + 1));
+            if (advanceDay) batch.set(statistic::currentDay, training_.day + 1);
             batch.appendHistory({training_.startDate, std::to_string(training_.done),
                                  "program" + std::to_string(training_.program), std::to_string(training_.day), "1"});
         });
@@ -133,7 +134,7 @@ void TrainingEnd::notCompletedEnding() {
          [this](const PopupAnswer& answer) {
              if (!writeBefore()) return false;
              if (answer.index == 2)
-                 ctx_.gotoScene("scenes.firsttest");
+                 ctx_.gotoScene(LevelChooserScene::name);
              else
                  route();
              return true;
@@ -146,23 +147,24 @@ void TrainingEnd::submitScoreAndBackup() {
 }
 
 void TrainingEnd::sendAutomaticBackup() {
-    // The one place the automatic backup is sent from; the backup client comes with the account screen.
+    // The one place the automatic backup is sent from. Nothing is sent yet: the backup
+    // client is not part of the app so far.
     if (training_.settings.rememberMe != "true") return;
 }
 
 void TrainingEnd::route() {
     const auto& stretch = training_.settings.isStretch;
     if (stretch == "true") {
-        ctx_.gotoScene("scenes.stretchUp", SceneEffect::slideLeft, 300);
+        ctx_.gotoScene(StretchUpScene::name, SceneEffect::slideLeft, 300);
     } else if (stretch) {
-        ctx_.gotoScene("scenetemplate", SceneEffect::slideRight, 300);
+        ctx_.gotoScene(HomeScene::name, SceneEffect::slideRight, 300);
     } else {
         stretchPopup_.show(ctx_.str("stretchUpTitle"), {ctx_.str("no"), ctx_.str("ok")},
                            [&ctx = ctx_](const PopupAnswer& answer) {
                                if (answer.index == 2)
-                                   ctx.gotoScene("scenes.stretchUp", SceneEffect::slideLeft, 300);
+                                   ctx.gotoScene(StretchUpScene::name, SceneEffect::slideLeft, 300);
                                else
-                                   ctx.gotoScene("scenetemplate", SceneEffect::slideRight, 300);
+                                   ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 300);
                            });
     }
 }

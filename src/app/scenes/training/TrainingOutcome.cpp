@@ -1,4 +1,4 @@
-#include "app/scenes/training/TrainingEnd.h"
+#include "app/scenes/training/TrainingOutcome.h"
 
 #include "app/AppContext.h"
 #include "app/data/constants.h"
@@ -26,7 +26,7 @@ TrainingStartSettings TrainingStartSettings::read(const Store& store) {
     return {raw(settings::notificationEnabled), raw(settings::is_stretch), raw(settings::RememberMe)};
 }
 
-std::optional<int> TrainingEnd::countAchievement(long long done) {
+std::optional<int> TrainingOutcome::countAchievement(long long done) {
     if (done >= 200) return 11;
     if (done >= 100) return 2;
     if (done >= 50) return 10;
@@ -35,27 +35,27 @@ std::optional<int> TrainingEnd::countAchievement(long long done) {
     return std::nullopt;
 }
 
-int TrainingEnd::reminderDelay(bool remindersOn, std::optional<int> storedDelay, bool extraDay) {
+int TrainingOutcome::reminderDelay(bool remindersOn, std::optional<int> storedDelay, bool extraDay) {
     const int delay = remindersOn ? storedDelay.value_or(kDefaultDelay) : kDefaultDelay;
     return delay + (extraDay ? kExtraDay : 0);
 }
 
-TrainingEnd::TrainingEnd(AppContext& ctx, FinishedTraining training)
+TrainingOutcome::TrainingOutcome(AppContext& ctx, FinishedTraining training)
     : ctx_(ctx), training_(std::move(training)), endPopup_(ctx), stretchPopup_(ctx) {}
 
-void TrainingEnd::lastSetFinished() {
+void TrainingOutcome::lastSetFinished() {
     total_ = ctx_.store.get(statistic::total) + training_.done;
     if (auto achievement = countAchievement(training_.done))
         ctx_.gService->unlockAchievement(ctx_.constants->achievement(*achievement));
     completed() ? completedEnding() : notCompletedEnding();
 }
 
-void TrainingEnd::endedByQuestion() {
+void TrainingOutcome::endedByQuestion() {
     total_ = ctx_.store.get(statistic::total) + training_.done;
     notCompletedEnding();
 }
 
-int TrainingEnd::delay(bool extraDay) {
+int TrainingOutcome::delay(bool extraDay) {
     const bool on = training_.settings.notificationEnabled == "true";
     // Only while reminders are on is the stored interval read (and a missing one stored as 48).
     std::optional<int> stored;
@@ -63,9 +63,9 @@ int TrainingEnd::delay(bool extraDay) {
     return reminderDelay(on, stored, extraDay);
 }
 
-std::string TrainingEnd::next() const { return ctx_.str("next_workout") + ": "; }
+std::string TrainingOutcome::next() const { return ctx_.str("next_workout") + ": "; }
 
-bool TrainingEnd::writeBefore() {
+bool TrainingOutcome::writeBefore() {
     if (beforeWritten_) return true;
     const bool completedDay = completed();
     beforeWritten_ = ctx_.store.transaction([&](Batch& batch) {
@@ -86,7 +86,7 @@ bool TrainingEnd::writeBefore() {
     return beforeWritten_;
 }
 
-void TrainingEnd::completedEnding() {
+void TrainingOutcome::completedEnding() {
     writeBefore();
     if (lastDay()) {
         const int hours = delay(true);
@@ -108,7 +108,7 @@ void TrainingEnd::completedEnding() {
          [this](const PopupAnswer& answer) { return recordCompleted(answer.index == 2); });
 }
 
-bool TrainingEnd::recordCompleted(bool advanceDay) {
+bool TrainingOutcome::recordCompleted(bool advanceDay) {
     if (!writeBefore()) return false;
     if (!recorded_) {
         recorded_ = ctx_.store.transaction([&](Batch& batch) {
@@ -123,7 +123,7 @@ bool TrainingEnd::recordCompleted(bool advanceDay) {
     return true;
 }
 
-void TrainingEnd::notCompletedEnding() {
+void TrainingOutcome::notCompletedEnding() {
     const int hours = delay(training_.day == kDayWithRest);
     writeBefore();
     ctx_.gService->unlockAchievement(ctx_.constants->achievement(achievementNotCompleted));
@@ -141,18 +141,18 @@ void TrainingEnd::notCompletedEnding() {
          });
 }
 
-void TrainingEnd::submitScoreAndBackup() {
+void TrainingOutcome::submitScoreAndBackup() {
     ctx_.gService->AddBoard(std::to_string(total_));
     sendAutomaticBackup();
 }
 
-void TrainingEnd::sendAutomaticBackup() {
+void TrainingOutcome::sendAutomaticBackup() {
     // The one place the automatic backup is sent from. Nothing is sent yet: the backup
     // client is not part of the app so far.
     if (training_.settings.rememberMe != "true") return;
 }
 
-void TrainingEnd::route() {
+void TrainingOutcome::route() {
     const auto& stretch = training_.settings.isStretch;
     if (stretch == "true") {
         ctx_.gotoScene(StretchUpScene::name, SceneEffect::slideLeft, 300);
@@ -169,7 +169,7 @@ void TrainingEnd::route() {
     }
 }
 
-void TrainingEnd::show(std::string message, bool final, std::vector<std::string> labels, int delayHours,
+void TrainingOutcome::show(std::string message, bool final, std::vector<std::string> labels, int delayHours,
                        TrainingEndListener listener) {
     endPopup_.show({.done = training_.done,
                     .message = std::move(message),

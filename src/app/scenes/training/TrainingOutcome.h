@@ -41,7 +41,7 @@ struct FinishedTraining {
 // outcome (completed or not) and what it moves on, the history row, the automatic
 // backup, the end popup with the next reminder, and the way on to stretching or home.
 // Owned by the training screen; its popups close before the screen is left.
-class TrainingEnd {
+class TrainingOutcome {
 public:
     // Pushups done in one training that earn an achievement, highest first.
     static std::optional<int> countAchievement(long long done);
@@ -52,7 +52,7 @@ public:
     static constexpr int achievementProgram20 = 4, achievementNotCompleted = 13;
     static constexpr int percentFrom = 30, percentTo = 92;
 
-    TrainingEnd(AppContext& ctx, FinishedTraining training);
+    TrainingOutcome(AppContext& ctx, FinishedTraining training);
 
     // The last set was finished.
     void lastSetFinished();

@@ -7,7 +7,7 @@
 
 #include "app/data/constants.h"
 #include "app/data/data.h"
-#include "app/scenes/training/TrainingEnd.h"
+#include "app/scenes/training/TrainingOutcome.h"
 #include "app/utils/historyDate.h"
 #include "app/utils/nextTraining.h"
 #include "engine/widgets/Stepper.h"
@@ -18,7 +18,7 @@
 #include "support/StandInScenes.h"
 
 using app::Table;
-using app::TrainingEnd;
+using app::TrainingOutcome;
 using testing_support::AppHarness;
 using testing_support::AppHarnessOptions;
 using testing_support::StandInScenes;
@@ -82,7 +82,7 @@ struct TrainingEndTest : ::testing::Test {
 
     AppHarness h;
     StandInScenes elsewhere{h, {"scenes.training", "scenetemplate", "scenes.stretchUp", "scenes.firsttest"}};
-    std::unique_ptr<TrainingEnd> end;
+    std::unique_ptr<TrainingOutcome> end;
 
     std::string str(const std::string& key) { return h.ctx().str(key); }
     std::string achievement(int index) { return h.ctx().constants->achievement(index); }
@@ -110,7 +110,7 @@ struct TrainingEndTest : ::testing::Test {
     void finish(app::FinishedTraining t, bool byQuestion = false) {
         // Only what this ending reports (the home screen reports its own on every showing).
         h.fake().gameServices->unlocked.clear();
-        end = std::make_unique<TrainingEnd>(h.ctx(), std::move(t));
+        end = std::make_unique<TrainingOutcome>(h.ctx(), std::move(t));
         byQuestion ? end->endedByQuestion() : end->lastSetFinished();
         h.advance(300);
     }
@@ -209,7 +209,7 @@ TEST(TrainingEndRules, CountAchievementsByTheDoneCount) {
     const std::vector<std::pair<long long, std::optional<int>>> cases{
         {0, std::nullopt}, {9, std::nullopt}, {10, 14}, {19, 14}, {20, 15}, {49, 15},
         {50, 10},          {99, 10},          {100, 2}, {199, 2}, {200, 11}, {5000, 11}};
-    for (auto [done, achievement] : cases) EXPECT_EQ(TrainingEnd::countAchievement(done), achievement) << done;
+    for (auto [done, achievement] : cases) EXPECT_EQ(TrainingOutcome::countAchievement(done), achievement) << done;
 }
 
 TEST_F(TrainingEndTest, DayThreeAddsADayToTheRestAndTheReminderCountsFromTheStart) {
@@ -425,8 +425,8 @@ TEST_F(TrainingEndTest, APercentageIsDrawnForEachPopupFrom30To92) {
         const std::string& text = lines[0].text;
         const size_t from = text.find(str("its_better")) + str("its_better").size();
         const int percent = std::stoi(text.substr(from));
-        EXPECT_GE(percent, TrainingEnd::percentFrom);
-        EXPECT_LE(percent, TrainingEnd::percentTo);
+        EXPECT_GE(percent, TrainingOutcome::percentFrom);
+        EXPECT_LE(percent, TrainingOutcome::percentTo);
         seen.insert(percent);
     }
     EXPECT_GT(seen.size(), 5u);

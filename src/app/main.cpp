@@ -1,12 +1,14 @@
 // The pushups app on the desktop: a portrait phone-sized window.
 #include <cstdio>
-#include <cstring>
-#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <SDL.h>
 
+#include "app/CommandLine.h"
 #include "app/RunningApp.h"
+#include "app/missingAssets.h"
 #include "app/config.h"
 #include "app/utils/achievementNames.h"
 #include "platform/Log.h"
@@ -14,60 +16,6 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 namespace {
-
-struct CommandLine {
-    platform::DeviceKind device = platform::DeviceKind::phone;
-    std::optional<std::string> locale, dataDir, config, assets, screenshot;
-    bool offscreen = false;
-};
-
-void usage() {
-    std::puts(
-        "usage: pushups [options]\n"
-        "  --device phone|tablet   screen profile (default phone)\n"
-        "  --locale ll_CC          system locale to report, e.g. fr_FR (default: $LANG)\n"
-        "  --data-dir DIR          where the database and settings live\n"
-        "                          (default: $XDG_DATA_HOME/pushups or ~/.local/share/pushups)\n"
-        "  --config FILE           configuration file overriding the defaults\n"
-        "  --assets DIR            pictures, sounds and string tables (default: beside the program)\n"
-        "  --screenshot FILE       run for a moment, save a PNG of the screen and quit\n"
-        "  --offscreen             draw into memory instead of a window (with --screenshot)\n"
-        "  --help                  this text");
-}
-
-bool parse(int argc, char** argv, CommandLine& cl) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&](std::optional<std::string>& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        if (a == "--help") {
-            usage();
-            std::exit(0);
-        } else if (a == "--device" && i + 1 < argc) {
-            const std::string d = argv[++i];
-            if (d != "phone" && d != "tablet") return false;
-            cl.device = d == "tablet" ? platform::DeviceKind::tablet : platform::DeviceKind::phone;
-        } else if (a == "--locale") {
-            if (!value(cl.locale)) return false;
-        } else if (a == "--data-dir") {
-            if (!value(cl.dataDir)) return false;
-        } else if (a == "--config") {
-            if (!value(cl.config)) return false;
-        } else if (a == "--assets") {
-            if (!value(cl.assets)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(cl.screenshot)) return false;
-        } else if (a == "--offscreen") {
-            cl.offscreen = true;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The build puts the assets beside the program.
 std::string defaultAssetDir() {
@@ -79,17 +27,40 @@ std::string defaultAssetDir() {
     return "assets";
 }
 
+// A window needs a display; without one SDL would quietly draw into memory and
+// the program would sit there showing nothing.
+bool displayAvailable() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    return driver != "offscreen" && driver != "dummy";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CommandLine cl;
-    if (!parse(argc, argv, cl)) {
-        usage();
+    const auto parsed = app::CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<app::CommandLine::Error>(&parsed)) {
+        std::fprintf(stderr, "pushups: %s\n\n%s", error->message.c_str(), app::CommandLine::usage().c_str());
         return 2;
+    }
+    const auto& cl = std::get<app::CommandLine>(parsed);
+    if (cl.help) {
+        std::fputs(app::CommandLine::usage().c_str(), stdout);
+        return 0;
     }
     platform::Log log;
     try {
         const std::string assetDir = cl.assets.value_or(defaultAssetDir());
+        if (const std::string missing = app::missingAssets(assetDir); !missing.empty()) {
+            std::fprintf(stderr, "pushups: the assets folder %s lacks %s\n", assetDir.c_str(), missing.c_str());
+            return 1;
+        }
+        if (!cl.offscreen && !displayAvailable()) {
+            std::fprintf(stderr,
+                         "pushups: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
+                         "unset or unreachable); --offscreen --screenshot FILE draws without one\n");
+            return 1;
+        }
         const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log)
                                          : platform::DataDirectory::resolve(log);
         if (!resolved) {
@@ -125,7 +96,10 @@ int main(int argc, char** argv) {
                 runtime.step();
                 SDL_Delay(16);
             }
-            return runtime.savePng(*cl.screenshot) ? 0 : 1;
+            if (runtime.savePng(*cl.screenshot)) return 0;
+            std::fprintf(stderr, "pushups: could not save the screenshot to %s: %s\n", cl.screenshot->c_str(),
+                         SDL_GetError());
+            return 1;
         }
         runtime.run();
     } catch (const std::exception& e) {

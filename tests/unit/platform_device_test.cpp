@@ -64,9 +64,8 @@ protected:
         for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     }
     Locale localeWith(std::optional<std::string> override) {
-        return DesktopDevice({360, 640, DeviceKind::phone, std::move(override)}, log_).locale();
+        return DesktopDevice({360, 640, DeviceKind::phone, std::move(override)}).locale();
     }
-    platform::Log log_{platform::Log::Echo::quiet};
 
 private:
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -102,17 +101,15 @@ double squaredDiagonal(const DesktopDevice& device) {
 }
 
 TEST(DeviceClass, profilesLandOnTheirSideOfTheSixInchLine) {
-    platform::Log log(platform::Log::Echo::quiet);
     for (auto [w, h] : {std::pair{360, 640}, {540, 960}, {720, 1280}, {1080, 1920}, {200, 200}, {3000, 1000}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
-        EXPECT_LT(squaredDiagonal(DesktopDevice({w, h, DeviceKind::phone, "en_US"}, log)), 36.0);
-        EXPECT_GE(squaredDiagonal(DesktopDevice({w, h, DeviceKind::tablet, "en_US"}, log)), 36.0);
+        EXPECT_LT(squaredDiagonal(DesktopDevice({w, h, DeviceKind::phone, "en_US"})), 36.0);
+        EXPECT_GE(squaredDiagonal(DesktopDevice({w, h, DeviceKind::tablet, "en_US"})), 36.0);
     }
 }
 
 TEST(DesktopDeviceSwitches, screenSleepFollowsTheSwitchOnceVideoRuns) {
-    platform::Log log(platform::Log::Echo::quiet);
-    DesktopDevice device({360, 640, DeviceKind::phone, "en_US"}, log);
+    DesktopDevice device({360, 640, DeviceKind::phone, "en_US"});
     device.setScreenSleepEnabled(false);  // before video: only remembered
     EXPECT_FALSE(device.screenSleepEnabled());
 
@@ -126,15 +123,6 @@ TEST(DesktopDeviceSwitches, screenSleepFollowsTheSwitchOnceVideoRuns) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
     EXPECT_TRUE(device.screenSleepEnabled());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-TEST(DesktopDeviceSwitches, fullscreenIsLoggedOnce) {
-    platform::Log log(platform::Log::Echo::quiet);
-    DesktopDevice device({360, 640, DeviceKind::phone, "en_US"}, log);
-    device.setFullscreen();
-    device.setFullscreen();
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(log.contains("fullscreen"));
 }
 
 }  // namespace

@@ -33,14 +33,13 @@ std::string environmentLocale() {
 
 }  // namespace
 
-DesktopDevice::DesktopDevice(const Options& options, Log& log)
+DesktopDevice::DesktopDevice(const Options& options)
     : widthPx_(options.widthPx),
       heightPx_(options.heightPx),
       // The density at which the window's pixel diagonal spans the emulated diagonal.
       densityDpi_(std::hypot(std::max(options.widthPx, 1), std::max(options.heightPx, 1)) /
                   emulatedDiagonalInches(options.kind)),
-      locale_(parseLocale(options.locale ? *options.locale : environmentLocale())),
-      log_(log) {
+      locale_(parseLocale(options.locale ? *options.locale : environmentLocale())) {
     // SDL keeps the screen awake from video start-up unless told otherwise; a
     // phone sleeps as usual until a training asks it not to.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -63,12 +62,6 @@ Locale DesktopDevice::parseLocale(std::string_view name) {
         if (allOf(country, std::isalnum)) locale.country = std::string(country);
     }
     return locale;
-}
-
-void DesktopDevice::setFullscreen() {
-    if (fullscreenLogged_) return;
-    fullscreenLogged_ = true;
-    log_.line("fullscreen: not used in a desktop window");
 }
 
 void DesktopDevice::setScreenSleepEnabled(bool enabled) {

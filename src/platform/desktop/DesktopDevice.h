@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/Device.h"
-#include "platform/Log.h"
 
 namespace platform {
 
@@ -22,14 +21,15 @@ public:
         std::optional<std::string> locale;  // "fr_FR"; none takes LC_ALL, then LANG
     };
 
-    DesktopDevice(const Options& options, Log& log);
+    explicit DesktopDevice(const Options& options);
 
     int screenWidthPx() const override { return widthPx_; }
     int screenHeightPx() const override { return heightPx_; }
     std::optional<double> densityDpi() const override { return densityDpi_; }
     Locale locale() const override { return locale_; }
     int apiLevel() const override { return kApiLevel; }
-    void setFullscreen() override;
+    // The window stands for the phone's whole screen: there is nothing to switch.
+    void setFullscreen() override {}
     void setScreenSleepEnabled(bool enabled) override;
     bool screenSleepEnabled() const override { return screenSleepEnabled_; }
 
@@ -46,8 +46,6 @@ private:
     double densityDpi_;
     Locale locale_;
     bool screenSleepEnabled_ = true;
-    bool fullscreenLogged_ = false;
-    Log& log_;
 };
 
 }  // namespace platform

@@ -15,7 +15,7 @@ Platform makeDesktopPlatform(const DesktopOptions& options, Log& log) {
     Platform p;
     p.clock = std::make_unique<RealClock>();
     p.device = std::make_unique<DesktopDevice>(
-        DesktopDevice::Options{options.widthPx, options.heightPx, options.kind, options.locale}, log);
+        DesktopDevice::Options{options.widthPx, options.heightPx, options.kind, options.locale});
     p.audio = std::make_unique<DesktopAudio>(options.assetDir, log);
     p.vibration = std::make_unique<DesktopVibration>(log);
     p.proximity = std::make_unique<DesktopProximity>(options.proximity);

@@ -1,0 +1,97 @@
+#include "app/CommandLine.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace app {
+
+namespace {
+
+using Result = std::optional<std::string>;  // an error message, or nothing when the value is taken
+
+struct Option {
+    std::string_view name;
+    std::string_view value;  // empty: a switch without a value
+    std::string_view help;
+    std::function<Result(CommandLine&, const std::string&)> take;
+};
+
+Result keep(std::optional<std::string>& into, const std::string& value) {
+    into = value;
+    return std::nullopt;
+}
+
+const std::vector<Option>& options() {
+    static const std::vector<Option> table = {
+        {"--device", "phone|tablet", "screen profile: a 450 x 800 phone (default) or a 720 x 1000 tablet",
+         [](CommandLine& cl, const std::string& v) -> Result {
+             if (v == "phone") cl.device = platform::DeviceKind::phone;
+             else if (v == "tablet") cl.device = platform::DeviceKind::tablet;
+             else return "--device takes phone or tablet, not '" + v + "'";
+             return std::nullopt;
+         }},
+        {"--locale", "ll_CC", "system locale to report, e.g. fr_FR (default: $LANG)",
+         [](CommandLine& cl, const std::string& v) { return keep(cl.locale, v); }},
+        {"--data-dir", "DIR",
+         "where the database and settings live (default: $XDG_DATA_HOME/pushups or ~/.local/share/pushups)",
+         [](CommandLine& cl, const std::string& v) { return keep(cl.dataDir, v); }},
+        {"--config", "FILE", "configuration file overriding the defaults",
+         [](CommandLine& cl, const std::string& v) { return keep(cl.config, v); }},
+        {"--assets", "DIR", "pictures, sounds and string tables (default: assets/ beside the program)",
+         [](CommandLine& cl, const std::string& v) { return keep(cl.assets, v); }},
+        {"--screenshot", "FILE", "run for a moment, save a PNG of the screen and quit",
+         [](CommandLine& cl, const std::string& v) -> Result {
+             const auto folder = std::filesystem::absolute(v).parent_path();
+             std::error_code ec;
+             if (!std::filesystem::is_directory(folder, ec))
+                 return "--screenshot: the folder " + folder.string() + " does not exist";
+             return keep(cl.screenshot, v);
+         }},
+        {"--offscreen", "", "with --screenshot: draw into memory, no window or display needed",
+         [](CommandLine& cl, const std::string&) -> Result {
+             cl.offscreen = true;
+             return std::nullopt;
+         }},
+        {"--help", "", "this text",
+         [](CommandLine& cl, const std::string&) -> Result {
+             cl.help = true;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const Option* option = nullptr;
+        for (const auto& o : options())
+            if (o.name == a) option = &o;
+        if (!option) return Error{"unknown option '" + a + "'"};
+        std::string value;
+        if (!option->value.empty()) {
+            if (i + 1 >= args.size()) return Error{a + " needs a value: " + std::string(option->value)};
+            value = args[++i];
+        }
+        if (auto error = option->take(cl, value)) return Error{*error};
+    }
+    if (cl.offscreen && !cl.screenshot && !cl.help)
+        return Error{"--offscreen draws into memory and shows nothing: use it with --screenshot FILE"};
+    return cl;
+}
+
+std::string CommandLine::usage() {
+    std::string text = "usage: pushups [options]\n";
+    for (const auto& o : options()) {
+        std::string left = "  " + std::string(o.name);
+        if (!o.value.empty()) left += " " + std::string(o.value);
+        left.resize(std::max<size_t>(left.size() + 2, 26), ' ');
+        text += left + std::string(o.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/desktop/DesktopDevice.h"
+
+namespace app {
+
+// What the desktop program was asked to do, read from its arguments.
+struct CommandLine {
+    platform::DeviceKind device = platform::DeviceKind::phone;
+    std::optional<std::string> locale, dataDir, config, assets, screenshot;
+    bool offscreen = false;
+    bool help = false;
+
+    // A wrong argument: the message names it; the usage follows it on stderr.
+    struct Error {
+        std::string message;
+    };
+    static std::variant<CommandLine, Error> parse(const std::vector<std::string>& args);
+    // One line per option, generated from the same table the parser reads.
+    static std::string usage();
+};
+
+}  // namespace app

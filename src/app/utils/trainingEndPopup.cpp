@@ -69,13 +69,17 @@ void TrainingEndPopup::addControls(Group& g, float top) {
     heading.setAnchor(0.5f, 0);
     heading.setPosition(ctx_.centerX, top);
 
-    TextStyle rowStyle{ctx_.fontReg, kRowTextSize * dp, palette::darkGrey};
-    rowStyle.wrapWidth = 0.4f * ctx_.W;
+    // A row's label at the left, 40 % of the screen wide, centred on the row's control.
+    auto addRowLabel = [&](const std::string& text, float y, float height) {
+        TextStyle rowStyle{ctx_.fontReg, kRowTextSize * dp, palette::darkGrey};
+        rowStyle.wrapWidth = 0.4f * ctx_.W;
+        auto& label = g.add<Text>(ctx_.fonts(), text, rowStyle);
+        shrinkToFit(label, rowStyle.wrapWidth, height, 11 * dp);
+        label.setAnchor(0, 0.5f);
+        label.setPosition(kSide * dp, y);
+    };
     const float switchY = heading.bottom() + kSwitchRow * dp;
-    auto& switchLabel = g.add<Text>(ctx_.fonts(), ctx_.str("switchOnNotification"), rowStyle);
-    shrinkToFit(switchLabel, rowStyle.wrapWidth, kSwitch * dp, 11 * dp);
-    switchLabel.setAnchor(0, 0.5f);
-    switchLabel.setPosition(kSide * dp, switchY);
+    addRowLabel(ctx_.str("switchOnNotification"), switchY, kSwitch * dp);
 
     SwitchOptions switchOptions;
     switchOptions.sheet = {"images/switch.png", 2, 1, 2};
@@ -88,10 +92,7 @@ void TrainingEndPopup::addControls(Group& g, float top) {
     g.add<Switch>(std::move(switchOptions)).setPosition(ctx_.W - (kSide + kSwitch / 2) * dp, switchY);
 
     const float stepperY = switchY + kStepperRow * dp;
-    auto& intervalLabel = g.add<Text>(ctx_.fonts(), ctx_.str("interval"), rowStyle);
-    shrinkToFit(intervalLabel, rowStyle.wrapWidth, kStepperH * dp, 11 * dp);
-    intervalLabel.setAnchor(0, 0.5f);
-    intervalLabel.setPosition(kSide * dp, stepperY);
+    addRowLabel(ctx_.str("interval"), stepperY, kStepperH * dp);
 
     StepperOptions stepperOptions;
     stepperOptions.sheet = {"images/widget-stepper.png", 5, 1, 5};

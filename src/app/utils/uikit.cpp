@@ -50,6 +50,12 @@ Group& addHeader(AppContext& ctx, Group& parent, const std::string& title, std::
     return header;
 }
 
+Button* headerBackButton(Group& header) {
+    for (const auto& child : header.children())
+        if (auto* button = dynamic_cast<Button*>(child.get())) return button;
+    return nullptr;
+}
+
 Text& addText(AppContext& ctx, Group& parent, const std::string& text, const std::string& font, float size,
               Color color, float x, float y) {
     TextStyle style;

@@ -49,6 +49,9 @@ void addBackground(AppContext& ctx, engine::Group& parent);
 engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::string& title,
                          std::function<void()> onBack = {});
 
+// The back button of a header made by addHeader; nullptr when it has none.
+engine::Button* headerBackButton(engine::Group& header);
+
 // Text with the app's defaults: left/top anchored at (x, y).
 engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string& text, const std::string& font,
                       float size, engine::Color color, float x, float y);

@@ -7,7 +7,6 @@
 namespace app::planned {
 
 inline constexpr std::string_view razminka = "scenes.razminka";
-inline constexpr std::string_view training = "scenes.training";
 inline constexpr std::string_view notifications = "scenes.notifications";
 inline constexpr std::string_view statistics = "scenes.statistics";
 inline constexpr std::string_view sets = "scenes.sets";

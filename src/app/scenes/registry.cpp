@@ -13,6 +13,8 @@
 #include "app/scenes/ViewProgramScene.h"
 // includes: warm-up and stretching
 #include "app/scenes/StretchUpScene.h"
+// includes: training
+#include "app/scenes/training/TrainingScene.h"
 
 namespace app {
 
@@ -42,6 +44,8 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<ProgramChangeScene>(scenes, ctx);
     // scenes: warm-up and stretching
     add<StretchUpScene>(scenes, ctx);
+    // scenes: training
+    add<TrainingScene>(scenes, ctx);
     (void)scenes;
     (void)ctx;
 }

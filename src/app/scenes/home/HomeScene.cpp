@@ -11,6 +11,7 @@
 #include "app/scenes/home/HomeLayout.h"
 #include "app/scenes/home/homeHours.h"
 #include "app/scenes/plannedScenes.h"
+#include "app/scenes/training/TrainingScene.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/flags.h"
@@ -209,7 +210,7 @@ void HomeScene::start() {
     if (programFinished())
         forwardWithWarmUp(c, warmUp, ProgramChangeScene::name, "programchange");
     else
-        forwardWithWarmUp(c, warmUp, planned::training, std::nullopt);
+        forwardWithWarmUp(c, warmUp, TrainingScene::name, std::nullopt);
 }
 
 void HomeScene::askChangeProgram() {

@@ -28,8 +28,8 @@ App::~App() {
     // screens first (a screen may clean up in destroy()), then the popups and the
     // handlers handed to the runtime and the store.
     runtime_.scenes().endAll();
+    runtime_.scenes().setEnteredListener({});
     runtime_.setKeyHandler({});
-    runtime_.scheduler().cancel(startEvent_);
     if (store_) store_->setWriteFailureHandler({});
     if (ctx_) ctx_->askPopup.reset();
 }
@@ -80,14 +80,33 @@ void App::start() {
 
     // 14. The first scene, without a transition.
     registerScenes(runtime_.scenes(), *ctx_);
+    runtime_.scenes().setEnteredListener([this](const std::string& name) { onSceneEntered(name); });
     ctx_->gotoScene(firstScene());
 
     if (opened.status == Store::OpenStatus::replacedDamaged) {
         log_.line("store: damaged database kept as " + opened.damagedCopy.string());
         ctx_->askPopup->show(ctx_->str("db_damaged"));
     }
-    // The platform's application-start event comes once start-up has finished.
-    startEvent_ = runtime_.scheduler().after(0, [this] { ctx_->gService->onApplicationStart(); });
+}
+
+void App::onSceneEntered(const std::string& name) {
+    // The platform's application-start event comes once the first screen is up; the
+    // game-services question it may ask waits until the first-launch guide is closed.
+    if (!applicationStarted_) {
+        applicationStarted_ = true;
+        ctx_->firstLaunch->whenClosed([this] { ctx_->gService->onApplicationStart(); });
+    }
+    showDueReminder(name);
+}
+
+void App::showDueReminder(const std::string& enteredScene) {
+    // Over the first screen the user reaches after the consent screen, once per run.
+    if (dueReminderLooked_ || enteredScene == GdprScene::name) return;
+    dueReminderLooked_ = true;
+    if (!platform_.notifications->due()) return;
+    platform::Notifications* notifications = platform_.notifications.get();
+    platform_.alerts->show(ctx_->str("nameApp"), ctx_->str("time_to_train"), {ctx_->str("ok")},
+                           [notifications](int) { notifications->dismissDue(); });
 }
 
 void App::fixLanguage() {

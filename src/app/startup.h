@@ -33,6 +33,8 @@ private:
     void decideDeviceClass();
     void insertStartRows(bool newDatabase);
     std::string_view firstScene();
+    void onSceneEntered(const std::string& name);
+    void showDueReminder(const std::string& enteredScene);
 
     engine::Runtime& runtime_;
     platform::Platform& platform_;
@@ -40,7 +42,8 @@ private:
     AppOptions options_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<AppContext> ctx_;
-    engine::TimerHandle startEvent_;
+    bool applicationStarted_ = false;
+    bool dueReminderLooked_ = false;
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ public:
     virtual void schedule(const LocalNotification& notification) = 0;
     virtual void cancelAll() = 0;
     virtual std::vector<LocalNotification> pending() const = 0;
+    // A reminder whose moment passed while nothing could show it (the app was
+    // closed and no system service took it over): the app shows it in its own
+    // window and then calls dismissDue(), which forgets it for good.
+    virtual std::optional<LocalNotification> due() const { return std::nullopt; }
+    virtual void dismissDue() {}
 };
 
 }  // namespace platform

@@ -153,15 +153,19 @@ TEST_F(ProgramView, ARowWaitsForItsQuestionAndTwoHundredMillisecondsAfterNo) {
     EXPECT_TRUE(h.shows(dayQuestion(3)));
 }
 
-TEST_F(ProgramView, LeavingWithAQuestionOpenTakesTheQuestionAlong) {
+TEST_F(ProgramView, BackWithAQuestionOpenClosesTheQuestionAndThenLeaves) {
     elsewhere.enter("scenes.firsttest");
     enter(3);
     ASSERT_TRUE(h.tapImage("images/playn.png"));
     ASSERT_TRUE(h.popupShown());
     h.keyPress("back");
     h.advance(400);
-    EXPECT_EQ(h.sceneName(), "scenes.firsttest");
     EXPECT_FALSE(h.popupShown());
+    EXPECT_EQ(h.sceneName(), "scenes.viewprogram");
+
+    h.keyPress("back");
+    h.advance(400);
+    EXPECT_EQ(h.sceneName(), "scenes.firsttest");
     EXPECT_EQ(h.statistic("currentProgram"), "2");
 }
 

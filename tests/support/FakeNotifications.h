@@ -20,6 +20,15 @@ public:
     void schedule(const platform::LocalNotification& notification) override;
     void cancelAll() override;
     std::vector<platform::LocalNotification> pending() const override { return pendingList; }
+
+    // A reminder that came due while the app was closed; dismissDue() clears it.
+    std::optional<platform::LocalNotification> dueReminder;
+    int dueDismissals = 0;
+    std::optional<platform::LocalNotification> due() const override { return dueReminder; }
+    void dismissDue() override {
+        dueReminder.reset();
+        ++dueDismissals;
+    }
 };
 
 }  // namespace fakes

@@ -32,7 +32,6 @@ Args timerArgs(const std::string& calendar, const std::string& alert) {
             alert};
 }
 
-Args notifyArgs(const std::string& alert) { return {"notify-send", "--app-name=pushups", "--", "pushups", alert}; }
 
 class DesktopNotificationsTest : public testing::Test {
 protected:
@@ -108,33 +107,41 @@ TEST_F(DesktopNotificationsTest, keptReminderSurvivesARestart) {
     EXPECT_EQ(pending[0].custom, (std::map<std::string, std::string>{{"msg", "trainNotification"}}));
 }
 
-TEST_F(DesktopNotificationsTest, withoutUserSessionTheDueReminderIsShownAtStart) {
+TEST_F(DesktopNotificationsTest, withoutUserSessionTheDueReminderIsKeptUntilTheAppHasShownIt) {
     withoutUserSession();
     make().schedule(reminder(kNewYearMorning));
     EXPECT_TRUE(log_.contains("no systemd user session"));
 
     runner_->calls.clear();
-    auto atStart = make();
-    atStart.deliverDueOnStart(kNewYearMorning + 60);
-    ASSERT_EQ(runner_->callsOf("notify-send").size(), 1u);
-    EXPECT_EQ(runner_->callsOf("notify-send")[0], notifyArgs("Time to train!"));
-    EXPECT_TRUE(log_.contains("shown now with notify-send"));
-    EXPECT_TRUE(atStart.pending().empty());
+    {
+        auto atStart = make();
+        atStart.deliverDueOnStart(kNewYearMorning + 60);
+        ASSERT_TRUE(atStart.due());
+        EXPECT_EQ(atStart.due()->alert, "Time to train!");
+        EXPECT_TRUE(runner_->callsOf("notify-send").empty()) << "the app shows it in its window";
+    }
+    // The app ended before the user saw it: it is due again at the next start.
+    auto again = make();
+    again.deliverDueOnStart(kNewYearMorning + 120);
+    ASSERT_TRUE(again.due());
+    again.dismissDue();
+    EXPECT_FALSE(again.due());
     EXPECT_FALSE(std::filesystem::exists(dir_ / "reminder.json"));
 
-    runner_->calls.clear();
-    make().deliverDueOnStart(kNewYearMorning + 120);
-    EXPECT_TRUE(runner_->calls.empty()) << "a delivered reminder is not shown twice";
+    auto later = make();
+    later.deliverDueOnStart(kNewYearMorning + 180);
+    EXPECT_FALSE(later.due()) << "a reminder seen is not shown twice";
 }
 
-TEST_F(DesktopNotificationsTest, withoutNotifySendTheDueReminderGoesToTheLog) {
+TEST_F(DesktopNotificationsTest, aReminderSetWhileTheDueOneIsShownIsKept) {
     withoutUserSession();
-    runner_->exitCodes["notify-send"] = platform::CommandRunner::kNotStarted;
-    make().schedule(reminder(kNewYearMorning, "Zeit zu trainieren"));
+    make().schedule(reminder(kNewYearMorning));
     auto atStart = make();
-    atStart.deliverDueOnStart(kNewYearMorning);
-    EXPECT_TRUE(log_.contains("is due: Zeit zu trainieren"));
-    EXPECT_TRUE(atStart.pending().empty());
+    atStart.deliverDueOnStart(kNewYearMorning + 60);
+    atStart.schedule(reminder(kNewYearMorning + 2 * 86400));
+    atStart.dismissDue();
+    ASSERT_EQ(make().pending().size(), 1u);
+    EXPECT_EQ(make().pending()[0].utcSeconds, kNewYearMorning + 2 * 86400);
 }
 
 TEST_F(DesktopNotificationsTest, aReminderStillAheadAtStartIsHandedToTheTimerAgain) {
@@ -158,6 +165,7 @@ TEST_F(DesktopNotificationsTest, aReminderTheTimerTookIsNotShownAgainAtStart) {
     atStart.deliverDueOnStart(kNewYearMorning + 60);
     EXPECT_TRUE(runner_->callsOf("notify-send").empty());
     EXPECT_TRUE(atStart.pending().empty());
+    EXPECT_FALSE(atStart.due());
 }
 
 TEST_F(DesktopNotificationsTest, aMomentInThePastIsHandedOverUnchanged) {

@@ -57,7 +57,11 @@ void ViewProgramScene::create(const nlohmann::json& params) {
 }
 
 void ViewProgramScene::onBack() {
-    ctx.gotoScene(ctx.runtime.scenes().previousName(), SceneEffect::slideRight, 300);
+    // An open question is closed first; the screen stays.
+    if (ctx.askPopup->isOnScreen())
+        ctx.askPopup->destroy();
+    else
+        ctx.gotoScene(ctx.runtime.scenes().previousName(), SceneEffect::slideRight, 300);
 }
 
 void ViewProgramScene::show(ScenePhase phase) {

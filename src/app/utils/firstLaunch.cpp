@@ -1,5 +1,7 @@
 #include "app/utils/firstLaunch.h"
 
+#include <utility>
+
 #include "app/AppContext.h"
 #include "app/data/settings.h"
 #include "app/data/statistic.h"
@@ -61,9 +63,17 @@ void FirstLaunch::build() {
     ok.setPosition(ctx_.centerX, ctx_.H - 32 * dp - buttonH / 2);
 }
 
+void FirstLaunch::whenClosed(std::function<void()> then) {
+    if (isShown())
+        afterClose_ = std::move(then);
+    else
+        then();
+}
+
 void FirstLaunch::close() {
     if (auto* g = shown_.get()) g->removeSelf();
     shown_ = {};
+    if (auto then = std::exchange(afterClose_, {})) then();
 }
 
 }  // namespace app

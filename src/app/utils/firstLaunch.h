@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "engine/display/Group.h"
 
 namespace app {
@@ -18,6 +20,9 @@ public:
     // is stored, or when the user has push-ups already (a restored account).
     void show();
     bool isShown() const { return bool(shown_); }
+    // Runs `then` once the guide has closed, or at once when it is not shown: what
+    // asks the user something at start must not be hidden under it.
+    void whenClosed(std::function<void()> then);
 
 private:
     bool isNewUser() const;
@@ -26,6 +31,7 @@ private:
 
     AppContext& ctx_;
     engine::Ref<engine::Group> shown_;
+    std::function<void()> afterClose_;
 };
 
 }  // namespace app

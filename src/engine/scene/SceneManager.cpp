@@ -13,6 +13,7 @@ SceneManager::~SceneManager() {
 
 void SceneManager::endAll() {
     pending_.reset();
+    entered_ = {};
     factories_.clear();
     for (auto* slot : {&outgoing_, &current_}) {
         auto& scene = *slot;
@@ -92,6 +93,7 @@ void SceneManager::finishTransition() {
     runtime_.input().setBlocked(false);
     current_->view().x = 0;
     current_->show(ScenePhase::did);
+    if (entered_) entered_(currentName_);
 }
 
 }  // namespace engine

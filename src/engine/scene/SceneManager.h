@@ -45,6 +45,10 @@ public:
     Scene* current() const { return current_.get(); }
     bool transitioning() const { return outgoing_ != nullptr || incomingPending_; }
 
+    // Told the name of each scene once it is on screen and its transition is over.
+    // One listener, set by the app; an empty function removes it.
+    void setEnteredListener(std::function<void(const std::string&)> listener) { entered_ = std::move(listener); }
+
     // Applies a queued change; called by the runtime between frames.
     void applyPending();
     // Ends the app's scenes for good: the current one (and one still sliding out)
@@ -65,6 +69,7 @@ private:
     std::string currentName_, previousName_;
     std::optional<std::pair<std::string, SceneOptions>> pending_;
     bool incomingPending_ = false;
+    std::function<void(const std::string&)> entered_;
 };
 
 }  // namespace engine

@@ -59,12 +59,21 @@ void DesktopNotifications::deliverDueOnStart(int64_t nowUtcSeconds) {
         arm(kept.notification);
         return;
     }
-    if (kept.route == Route::userTimer)
+    if (kept.route == Route::userTimer) {
         log_.line("reminder: the one for " + calendarMoment(kept.notification.utcSeconds) +
                   " was left to the user timer");
-    else
-        show(kept.notification);
-    forget();
+        forget();
+        return;
+    }
+    log_.line("reminder: the one for " + calendarMoment(kept.notification.utcSeconds) + " is due, for the app to show");
+    due_ = kept.notification;
+}
+
+void DesktopNotifications::dismissDue() {
+    if (!due_) return;
+    // A reminder set since then replaced the due one in the file already.
+    if (kept_ && kept_->notification.utcSeconds == due_->utcSeconds) forget();
+    due_.reset();
 }
 
 void DesktopNotifications::arm(const LocalNotification& notification) {
@@ -93,14 +102,6 @@ DesktopNotifications::Route DesktopNotifications::handOver(const LocalNotificati
 
 void DesktopNotifications::stopTimer() {
     runner_->run({"systemctl", "--user", "stop", std::string(kUnitName) + ".timer"}, CommandRunner::Wait::untilExit);
-}
-
-void DesktopNotifications::show(const LocalNotification& notification) {
-    const std::string moment = calendarMoment(notification.utcSeconds);
-    if (runner_->run(notifySendArgs(notification.alert), CommandRunner::Wait::untilExit) == 0)
-        log_.line("reminder: the one for " + moment + " shown now with notify-send");
-    else
-        log_.line("reminder: the one for " + moment + " is due: " + notification.alert);
 }
 
 void DesktopNotifications::keep(const Kept& kept) {

@@ -28,10 +28,13 @@ public:
     void cancelAll() override;
     std::vector<LocalNotification> pending() const override;
 
-    // Called once at start. A kept reminder whose moment has passed is shown now
-    // (unless a user timer took it) and forgotten; a future one is handed to the
-    // user timer again, since transient timers do not outlive the user's session.
+    // Called once at start. A kept reminder whose moment has passed is due for the
+    // app to show, and kept until dismissDue() (unless a user timer took it: then it
+    // is forgotten); a future one is handed to the user timer again, since
+    // transient timers do not outlive the user's session.
     void deliverDueOnStart(int64_t nowUtcSeconds);
+    std::optional<LocalNotification> due() const override { return due_; }
+    void dismissDue() override;
 
     // The moment as systemd's calendar syntax in UTC: "2026-01-01 10:20:00 UTC".
     static std::string calendarMoment(int64_t utcSeconds);
@@ -48,7 +51,6 @@ private:
     void arm(const LocalNotification& notification);
     Route handOver(const LocalNotification& notification);
     void stopTimer();
-    void show(const LocalNotification& notification);
     void keep(const Kept& kept);
     void forget();
     std::optional<Kept> load() const;
@@ -57,6 +59,7 @@ private:
     std::shared_ptr<CommandRunner> runner_;
     Log& log_;
     std::optional<Kept> kept_;
+    std::optional<LocalNotification> due_;
 };
 
 }  // namespace platform

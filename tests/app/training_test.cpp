@@ -255,12 +255,14 @@ TEST_F(Training, EndingOnTheFirstSetStoresNothingLaterAddsTheDoneSets) {
         ASSERT_TRUE(h().tapImage("images/nazad.png"));
         ASSERT_TRUE(h().answerPopup(str("yes")));
         h().advance(400);
-        EXPECT_EQ(h().sceneName(), "scenetemplate") << c.setsDone;
+        // On the first set the training leaves at once; later the not-completed ending takes over.
+        EXPECT_EQ(h().sceneName(), c.setsDone == 0 ? "scenetemplate" : "scenes.training") << c.setsDone;
+        EXPECT_EQ(h().textsContaining(str("notCompleteTraining")).size(), c.setsDone == 0 ? 0u : 1u) << c.setsDone;
         EXPECT_EQ(h().statistic("total"), std::to_string(c.totalAfter)) << c.setsDone;
     }
 }
 
-TEST_F(Training, TheLastSetAddsTheDayToTheTotalAndLeaves) {
+TEST_F(Training, TheLastSetAddsTheDayToTheTotalAndTheEndTakesOver) {
     start();
     for (int set = 1; set < 5; ++set) {
         finishSet();
@@ -269,8 +271,9 @@ TEST_F(Training, TheLastSetAddsTheDayToTheTotalAndLeaves) {
     ASSERT_TRUE(h().tapText(" +"));
     finishSet();
     h().advance(400);
-    EXPECT_EQ(h().sceneName(), "scenetemplate");
     EXPECT_EQ(h().statistic("total"), "129");  // 100 + 6 6 5 5 7
+    EXPECT_EQ(h().textsContaining(str("completeTrain")).size(), 1u);
+    EXPECT_TRUE(h().shows("6 6 5 5 7"));
 }
 
 TEST_F(Training, BackKeyDoesNothingOnTheScreenNorInARest) {

@@ -515,3 +515,79 @@ TEST(TrainingEndLooks, TextsFitTheirPlacesInEveryLanguage) {
         }
     }
 }
+
+// A whole program as the user goes through it, on the real screens: three days from
+// the start button, the end popup and the stretching offer, then the retest that
+// leads on to the next program.
+TEST(ProgramCourse, FromTheFirstDayThroughTheRetestToTheNextProgram) {
+    AppHarnessOptions o;
+    o.seed = [](app::Store& s) {
+        s.insert(Table::settings, "language", "ENG");
+        s.insert(Table::settings, "firstView", "true");
+        s.insert(Table::settings, "gameserv", "true");
+        s.insert(Table::settings, "warm_up", "false");
+        s.insert(Table::settings, "notificationEnabled", "true");
+        s.insert(Table::settings, "notificationDelay", "48");
+        s.insert(Table::statistic, "total", "0");
+        s.insert(Table::statistic, "currentProgram", "13");
+        s.insert(Table::statistic, "currentDay", "1");
+        s.insert(Table::statistic, "currentLevel", "0");
+        s.insert(Table::statistic, "programChange", "0");
+    };
+    AppHarness h(o);
+    h.clock().setWallSeconds(kMar05At0800);
+    h.advance(500);
+    auto str = [&h](const std::string& key) { return h.ctx().str(key); };
+    ASSERT_EQ(app::programDayCount(13), 3);
+    long long total = 0;
+    for (int day = 1; day <= 3; ++day) {
+        const app::ProgramDay& plan = *app::programDay(13, day);
+        ASSERT_EQ(h.sceneName(), "scenetemplate") << day;
+        ASSERT_TRUE(h.tapImage("images/playn.png")) << day;
+        h.advance(400);
+        ASSERT_EQ(h.sceneName(), "scenes.training") << day;
+        for (size_t set = 0; set < plan.sets.size(); ++set) {
+            ASSERT_TRUE(h.tapImage("images/circle.png")) << day << "/" << set;
+            h.advance(300);
+            if (set + 1 < plan.sets.size()) {
+                ASSERT_TRUE(h.tapText(str("stop"))) << day << "/" << set;
+                h.advance(300);
+            }
+        }
+        total += app::dayTotal(plan);
+        EXPECT_EQ(h.statistic("total"), std::to_string(total)) << day;
+        EXPECT_EQ(h.statistic("currentLevel"), std::to_string(plan.level)) << day;
+        ASSERT_TRUE(h.tapText(str("ok"))) << day;
+        h.advance(400);
+        if (day == 1) {
+            // Asked once whether to stretch; after the answer stretching follows every training.
+            ASSERT_TRUE(h.tapText(str("no")));
+            h.advance(400);
+        } else {
+            ASSERT_EQ(h.sceneName(), "scenes.stretchUp") << day;
+            h.ctx().gotoScene("scenetemplate");  // the stretching done
+            h.advance(100);
+        }
+        EXPECT_EQ(h.fake().notifications->pendingList.size(), 1u) << day;
+        EXPECT_EQ(h.statistic("currentDay"), std::to_string(day < 3 ? day + 1 : 1)) << day;
+    }
+    EXPECT_EQ(h.statistic("programChange"), "1");
+    EXPECT_EQ(h.store().readHistory().results, (std::vector<std::string>{"1", "1", "1"}));
+
+    ASSERT_TRUE(h.tapImage("images/playn.png"));
+    h.advance(400);
+    ASSERT_EQ(h.sceneName(), "scenes.programchange");
+    h.type("70");
+    ASSERT_TRUE(h.tapImage("images/popupbtn.png"));
+    h.advance(300);
+    const std::string next = std::string(app::Constants::programName(14)) + str("pushups");
+    ASSERT_TRUE(h.tapText(str("nextTrain") + next));
+    ASSERT_TRUE(h.answerPopup("OK"));
+    h.advance(400);
+    EXPECT_EQ(h.sceneName(), "scenetemplate");
+    EXPECT_EQ(h.statistic("currentProgram"), "14");
+    EXPECT_EQ(h.statistic("currentDay"), "1");
+    EXPECT_EQ(h.statistic("programChange"), "0");
+    EXPECT_EQ(h.statistic("total"), std::to_string(total + 70));
+    EXPECT_EQ(h.store().readHistory().programs, (std::vector<std::string>{"program13", "program13", "program13", "program0"}));
+}

@@ -1,19 +1,28 @@
 #include "app/scenes/training/TrainingEnd.h"
 
 #include "app/AppContext.h"
-#include "app/data/statistic.h"
-#include "app/data/store.h"
-#include "app/scenes/home/HomeScene.h"
 
 namespace app {
 
-TrainingEnd::TrainingEnd(AppContext& ctx) : ctx_(ctx) {}
+TrainingEnd::TrainingEnd(AppContext& ctx) : ctx_(ctx), settings_(TrainingStartSettings::read(ctx.store)) {}
 
-void TrainingEnd::finish(const TrainingState& state, TrainingEnding) {
-    // The push-ups done join the all-time total; a refused write has told the user and the screen stays.
-    const int64_t total = ctx_.store.get(statistic::total) + state.done;
-    if (!ctx_.store.transaction([&](Batch& batch) { batch.set(statistic::total, total); })) return;
-    ctx_.gotoScene(HomeScene::name, engine::SceneEffect::slideRight, 300);
+void TrainingEnd::finish(const TrainingState& state, TrainingEnding how) {
+    // A training ends once.
+    if (outcome_) return;
+    outcome_ = std::make_unique<TrainingOutcome>(ctx_, FinishedTraining{.done = state.done,
+                                                                        .target = state.dayTarget,
+                                                                        .sets = state.targets,
+                                                                        .program = state.program,
+                                                                        .day = state.day,
+                                                                        .dayCount = state.dayCount,
+                                                                        .level = state.level,
+                                                                        .startSeconds = state.startTime,
+                                                                        .startDate = state.startDate,
+                                                                        .settings = settings_});
+    if (how == TrainingEnding::lastSetFinished)
+        outcome_->lastSetFinished();
+    else
+        outcome_->endedByQuestion();
 }
 
 }  // namespace app

@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+
+#include "app/scenes/training/TrainingOutcome.h"
 #include "app/scenes/training/TrainingState.h"
 
 namespace app {
@@ -21,6 +24,8 @@ public:
 
 private:
     AppContext& ctx_;
+    TrainingStartSettings settings_;
+    std::unique_ptr<TrainingOutcome> outcome_;
 };
 
 }  // namespace app

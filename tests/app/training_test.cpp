@@ -359,11 +359,12 @@ TEST_F(AutoTraining, TheSensorCountsTheTargetDownWithADingEach) {
     h().advance(300);
     EXPECT_TRUE(resting());
     EXPECT_FALSE(h().shows("End training"));
-    // Nothing counts during the rest, though the sensor state follows.
+    // Nothing counts during the rest (no ding), though the sensor state follows.
     report(ProximityState::far);
     report(ProximityState::close);
     report(ProximityState::far);
     touch();
+    EXPECT_EQ(played(kDing), 6);
     skipRest();
     EXPECT_EQ(setNumber(), "6");
     EXPECT_TRUE(h().shows("End training"));

@@ -7,6 +7,7 @@
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/localize.h"
+#include "app/utils/nextTraining.h"
 #include "engine/widgets/Button.h"
 #include "homeFixture.h"
 
@@ -32,8 +33,13 @@ std::string dayLine(AppHarness& h, int program, int day) {
 }
 
 bool showsCountdown(AppHarness& h) {
-    return h.shows(h.ctx().str("readytogo")) || !h.textsContaining(" " + h.ctx().str("hours")).empty();
+    if (h.shows(h.ctx().str("readytogo"))) return true;
+    for (const char* form : {"hour1", "hour2_4", "hour5_10", "hours11_20"})
+        if (!h.textsContaining(" " + h.ctx().str(form)).empty()) return true;
+    return false;
 }
+
+std::string hoursLabel(AppHarness& h, int hours) { return app::formatHoursLabel(*h.ctx().localize, hours); }
 
 UserState inProgram(int program, int day) {
     UserState u;
@@ -253,6 +259,7 @@ TEST(HomeScreen, HoursToTheNextTrainingFollowTheStoredDayAndHour) {
     const std::vector<Case> cases{
         {"tomorrow at 8, now 20:00", utcSeconds(2026, 3, 10, 20), 70, 8, 12},
         {"minutes do not count", utcSeconds(2026, 3, 10, 20, 45), 70, 8, 12},
+        {"one hour, in the singular", utcSeconds(2026, 3, 10, 23), 70, 0, 1},
         {"in two days at a later hour", utcSeconds(2026, 3, 10, 6), 71, 10, 52},
         {"today at a later hour", utcSeconds(2026, 3, 10, 6), 69, 22, std::nullopt},
         {"yesterday", utcSeconds(2026, 3, 10, 6), 68, 22, std::nullopt},
@@ -270,7 +277,7 @@ TEST(HomeScreen, HoursToTheNextTrainingFollowTheStoredDayAndHour) {
         u.nextTrainingHour = c.hour;
         AppHarness h(optionsFor(u));
         if (c.hours) {
-            EXPECT_TRUE(h.shows(std::to_string(*c.hours) + " " + h.ctx().str("hours"))) << c.what;
+            EXPECT_TRUE(h.shows(hoursLabel(h, *c.hours))) << c.what;
             EXPECT_FALSE(h.shows(h.ctx().str("readytogo"))) << c.what;
         } else {
             EXPECT_TRUE(h.shows(h.ctx().str("readytogo"))) << c.what;
@@ -437,7 +444,7 @@ TEST(HomeScreenshots, PhoneAndTablet) {
         EXPECT_EQ(h.ctx().DEV, d.w == 720 ? "phone" : "tablet") << d.file;
         EXPECT_TRUE(h.shows(dayLine(h, 3, 4))) << d.file;
         EXPECT_TRUE(h.shows("  10  12  9  9  12")) << d.file;
-        EXPECT_TRUE(h.shows("20 " + h.ctx().str("hours"))) << d.file;
+        EXPECT_TRUE(h.shows(hoursLabel(h, 20))) << d.file;
         EXPECT_TRUE(h.shows(h.ctx().str("totalPushups") + "150")) << d.file;
         EXPECT_FALSE(h.popupShown()) << d.file;
         if (const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR"); dir && *dir) {

@@ -95,6 +95,14 @@ TEST_P(LanguageTable, HoldsOneNonEmptyTextPerKeyWithoutPlaceholders) {
     }
 }
 
+TEST_P(LanguageTable, NamesTheAppInItsOwnWordsAndPromisesNoServiceTheDesktopLacks) {
+    if (GetParam().code != "ENG") {
+        EXPECT_NE(text("nameApp"), english_["nameApp"].get<std::string>());
+    }
+    for (const auto& [key, value] : table_.items())
+        EXPECT_EQ(value.get<std::string>().find("Google"), std::string::npos) << key;
+}
+
 TEST_P(LanguageTable, CarriesExactlyTheEnglishKeys) {
     const auto own = keysOf(table_);
     const auto expected = keysOf(english_);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/AppContext.h"
+#include "app/utils/nextTraining.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
 #include "engine/widgets/ProgressBar.h"
@@ -151,7 +152,7 @@ void HomeLayout::addNextTrainingPanel(const NextTrainingModel& model, std::funct
     float freeRight = ctx_.W - 16 * dp;  // where the room beside the countdown ends
     if (model.hours) {
         const std::string text =
-            *model.hours > 0 ? std::to_string(*model.hours) + " " + ctx_.str("hours") : ctx_.str("readytogo");
+            *model.hours > 0 ? formatHoursLabel(*ctx_.localize, *model.hours) : ctx_.str("readytogo");
         auto& countdown = addLine(panel, text, ctx_.fontMed, 20, false, 0, 0);
         countdown.setAnchor(1, 1);
         countdown.setPosition(ctx_.W - 8 * dp, nextH_ - 24 * dp);

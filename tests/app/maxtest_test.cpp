@@ -243,10 +243,16 @@ TEST_F(MaxTest, EntriesThatAreNoCountGiveNoResultAndLeaveTheFormAsItWas) {
     EXPECT_EQ(h.statistic("total"), "0");
 }
 
-TEST_F(MaxTest, AFifthDigitIsRefusedAndTheFourDigitsStillCount) {
+TEST_F(MaxTest, AFifthDigitIsRefusedWithAWordAndTheFourDigitsStillCount) {
     enter("scenes.maketest");
     h.type("1234");
+    EXPECT_FALSE(h.shows(str("max_test_digits")));
     h.type("5");
+    EXPECT_EQ(fieldText(), "1234");
+    EXPECT_TRUE(h.shows(str("max_test_digits")));
+    h.keyPress("deleteBack");
+    EXPECT_FALSE(h.shows(str("max_test_digits"))) << "gone with the next accepted edit";
+    h.type("4");
     ASSERT_TRUE(pressOk());
     h.advance(300);
     EXPECT_EQ(h.statistic("total"), "1234");

@@ -18,6 +18,7 @@ constexpr float kPanelGap = 12, kPanelH = 264;
 constexpr float kPromptTop = 26, kPromptSide = 32, kPromptSize = 20, kPromptMinSize = 14;
 constexpr float kFieldBgW = 240, kFieldBgH = 68, kFieldW = 78, kFieldH = 38, kFieldTextSize = 26;
 constexpr float kOkW = 80, kOkH = 40, kOkBottomGap = 28, kRowGap = 14;
+constexpr float kHintSize = 12, kHintGap = 6;
 
 }  // namespace
 
@@ -85,6 +86,15 @@ void TestEntryForm::build(Group& view) {
                                .label = ctx_.str("ok"), .font = ctx_.fontMed, .fontSize = 16 * dp},
                               [this] { this->ok(); });
     ok.setPosition(ctx_.centerX, okY);
+
+    TextStyle hintStyle{ctx_.fontReg, kHintSize * dp, palette::red};
+    hintStyle.wrapWidth = ctx_.W - 2 * kPromptSide * dp;
+    hintStyle.align = TextAlign::center;
+    auto& tooLong = form.add<Text>(ctx_.fonts(), ctx_.str("max_test_digits"), hintStyle);
+    tooLong.setAnchor(0.5f, 0);
+    tooLong.setPosition(ctx_.centerX, okY + (kOkH / 2 + kHintGap) * dp);
+    tooLong.visible = false;
+    tooLong_ = tooLong.ref(&tooLong);
 }
 
 void TestEntryForm::focus() {
@@ -99,6 +109,7 @@ void TestEntryForm::remove() {
     if (auto* form = form_.get()) form->removeSelf();
     form_ = {};
     field_ = {};
+    tooLong_ = {};
 }
 
 std::optional<int> TestEntryForm::countOf(std::string_view text) {
@@ -114,7 +125,9 @@ std::optional<int> TestEntryForm::countOf(std::string_view text) {
 void TestEntryForm::edited(const std::string& text) {
     // Digits beyond what a real count can have are refused whole: the field goes back
     // to what it held, so a pasted long number leaves the form as it was.
-    if (text.size() > maxDigits) {
+    const bool tooLong = text.size() > maxDigits;
+    if (auto* hint = tooLong_.get()) hint->visible = tooLong;
+    if (tooLong) {
         if (auto* field = field_.get()) field->setText(accepted_);
         return;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/display/Group.h"
+#include "engine/display/Text.h"
 #include "engine/widgets/NumericField.h"
 
 namespace app {
@@ -15,7 +16,8 @@ struct AppContext;
 // home screen), the prompt, the number field with its keypad and the OK button.
 // The field's number is taken on every edit and when editing ends; OK hands a
 // result above 0 to the screen. Whole numbers of at most four digits count:
-// anything longer is refused as it is typed and leaves the form as it was.
+// anything longer is refused as it is typed, leaves the form as it was, and a
+// short line under OK says why until the next accepted edit.
 class TestEntryForm {
 public:
     static constexpr size_t maxDigits = 4;
@@ -42,6 +44,7 @@ private:
     std::function<void(int)> onResult_;
     engine::Ref<engine::Group> form_;
     engine::Ref<engine::NumericField> field_;
+    engine::Ref<engine::Text> tooLong_;
     std::string accepted_;  // the field's last text within the limits
     std::optional<int> result_;
 };

@@ -131,6 +131,22 @@ TEST_F(CountdownRun, TimeAwayIsTakenOffNeverBelowZeroNorAboveWhatWasLeft) {
     }
 }
 
+TEST_F(CountdownRun, ACountdownThatWaitsGoesOnFromWhereItWasAfterTimeAway) {
+    countdown.start(*owner, {.seconds = 5,
+                             .timeAway = app::TimeAway::waits,
+                             .onChange = [this](int left, CountdownStep) { shown.push_back(Countdown::format(left)); },
+                             .onEnd = [this](CountdownEnd why) { ends.push_back(why); }});
+    h.advance(1000);
+    h.suspendFor(60);
+    EXPECT_EQ(countdown.text(), "00:04");
+    EXPECT_TRUE(h.ctx().TIMER_IS_ACTIVE());
+    h.advance(3900);
+    EXPECT_TRUE(ends.empty());
+    h.advance(100);
+    EXPECT_EQ(shown, (std::vector<std::string>{"00:05", "00:04", "00:03", "00:02", "00:01", "00:00"}));
+    EXPECT_EQ(ends, std::vector<CountdownEnd>{CountdownEnd::reachedZero});
+}
+
 TEST_F(CountdownRun, TimerIsActiveFollowsEveryCountdownThatRuns) {
     start(5);
     {

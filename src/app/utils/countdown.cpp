@@ -41,7 +41,8 @@ void Countdown::start(engine::DisplayObject& owner, CountdownOptions options) {
         return;
     }
     timer_ = ctx_.scheduler().every(kTickMs, [this] { tick(); }, 0, &owner);
-    lifecycleListener_ = ctx_.runtime.addLifecycleListener([this](engine::Lifecycle e) { onLifecycle(e); });
+    if (options_.timeAway == TimeAway::counts)
+        lifecycleListener_ = ctx_.runtime.addLifecycleListener([this](engine::Lifecycle e) { onLifecycle(e); });
     if (options_.onChange) options_.onChange(left_, CountdownStep::started);
 }
 

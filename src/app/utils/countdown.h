@@ -26,10 +26,14 @@ struct CountdownCue {
 enum class CountdownStep { started, tick, added, resumed };
 // How a countdown ended.
 enum class CountdownEnd { reachedZero, stopped, ranOutWhileAway };
+// What the time the app spends away does: it counts (taken off on resume), or the
+// countdown just waits, as a short preparation does.
+enum class TimeAway { counts, waits };
 
 struct CountdownOptions {
     int seconds = 0;
     CountdownCue cue;
+    TimeAway timeAway = TimeAway::counts;
     // Shows the seconds left: on start, on every tick (0 included), after add() and after a resume.
     std::function<void(int secondsLeft, CountdownStep step)> onChange;
     // Runs once, after the cue, when the countdown reaches 0, is stopped or ran out while the app

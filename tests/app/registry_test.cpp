@@ -17,7 +17,7 @@ namespace {
 // Screens that the app leads to but that are not built yet. Each issue that
 // builds one removes its name here (and from app/scenes/plannedScenes.h).
 const std::set<std::string> notBuiltYet = {
-    "scenes.razminka", "scenes.notifications", "scenes.statistics",
+    "scenes.notifications", "scenes.statistics",
     "scenes.sets",     "scenes.server",   "scenes.moreapps",
 };
 

@@ -96,3 +96,46 @@ TEST(StretchingLooks, EveryStretchFitsInEveryLanguage) {
         }
     }
 }
+
+TEST(WarmUpLooks, ThePopupAndEveryExerciseFitInEveryLanguage) {
+    for (std::string_view code : app::Localize::languageCodes) {
+        const std::string language(code);
+        for (const Device& d : kDevices) {
+            AppHarness h(on(d, language));
+            StandInScenes elsewhere{h, {"scenetemplate", "scenes.training"}};
+            elsewhere.enter("scenes.razminka");
+            const float dp = h.ctx().dp, buttonsTop = h.ctx().H - 81 * dp;
+            const std::string device = language + ", " + d.name;
+            std::vector<engine::Bounds> switches;
+            for (const auto& i : h.visibleImages())
+                if (i.path == "images/switch.png") switches.push_back(i.bounds);
+            ASSERT_EQ(switches.size(), 1u) << device;
+            expectTextsFit(h, device + ", setup", h.ctx().H, switches);
+            if (language == "ENG" || language == "RUS") saveIfAsked(h, "warmup-" + language + "-" + d.name + "-setup.png");
+            ASSERT_TRUE(h.tapImage("images/switch.png"));  // every exercise timed: the timer's texts show too
+            ASSERT_TRUE(h.tapText(h.ctx().str("ok")));
+            for (int n = 1; n <= 12; ++n) {
+                h.advance(300);
+                const std::string where = device + ", exercise " + std::to_string(n);
+                std::vector<engine::Bounds> clouds;
+                for (const auto& i : h.visibleImages())
+                    if (i.path == "images/cloudbg.png") clouds.push_back(i.bounds);
+                ASSERT_EQ(clouds.size(), 1u) << where;
+                for (const auto& i : h.visibleImages())
+                    if (i.path.rfind("images/razminka/", 0) == 0) {
+                        EXPECT_GE(i.bounds.yMin, h.ctx().headerH - 1) << where;
+                        EXPECT_LE(i.bounds.yMax, clouds[0].yMin + 1) << where;
+                    }
+                EXPECT_LE(clouds[0].yMax, buttonsTop) << where;
+                expectTextsFit(h, where + ", preparation", buttonsTop - 16 * dp, {});
+                if ((language == "ENG" || language == "RUS") && n == 9)
+                    saveIfAsked(h, "warmup-" + language + "-" + d.name + "-preparation.png");
+                h.advance(6000);
+                expectTextsFit(h, where + ", timed", buttonsTop - 16 * dp, {});
+                if ((language == "ENG" || language == "RUS") && n == 9)
+                    saveIfAsked(h, "warmup-" + language + "-" + d.name + "-timed.png");
+                ASSERT_TRUE(h.tapText(h.ctx().str("nextBtn"))) << where;
+            }
+        }
+    }
+}

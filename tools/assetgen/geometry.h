@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "app/data/warmup.h"
+
 namespace assetgen::geometry {
 
 // Single pictures are drawn at 3 px per dp of the largest size a screen shows them at.
@@ -41,21 +43,19 @@ inline constexpr std::array<Sheet, 12> exerciseSheets{{
     {"images/pushups/12.png", 318, 230, 2, 5, 10},
 }};
 
-// The warm-up moves 1..12.
-inline constexpr std::array<Sheet, 12> warmupSheets{{
-    {"images/razminka/1.png", 300, 300, 5, 2, 10},
-    {"images/razminka/2.png", 300, 250, 2, 5, 10},
-    {"images/razminka/3.png", 350, 264, 2, 5, 10},
-    {"images/razminka/4.png", 300, 300, 5, 2, 10},
-    {"images/razminka/5.png", 350, 350, 5, 2, 10},
-    {"images/razminka/6.png", 340, 340, 2, 1, 2},
-    {"images/razminka/7.png", 350, 350, 1, 3, 3},
-    {"images/razminka/8.png", 350, 350, 2, 5, 10},
-    {"images/razminka/9.png", 350, 350, 2, 5, 10},
-    {"images/razminka/10.png", 350, 350, 2, 5, 10},
-    {"images/razminka/11.png", 340, 340, 5, 2, 10},
-    {"images/razminka/12.png", 350, 350, 5, 2, 10},
-}};
+// The warm-up moves 1..12, drawn to the frames the warm-up screen shows.
+inline constexpr std::array<std::string_view, app::warmup::exerciseCount> warmupSheetPaths{
+    "images/razminka/1.png", "images/razminka/2.png",  "images/razminka/3.png",  "images/razminka/4.png",
+    "images/razminka/5.png", "images/razminka/6.png",  "images/razminka/7.png",  "images/razminka/8.png",
+    "images/razminka/9.png", "images/razminka/10.png", "images/razminka/11.png", "images/razminka/12.png"};
+inline constexpr std::array<Sheet, app::warmup::exerciseCount> warmupSheets = [] {
+    std::array<Sheet, app::warmup::exerciseCount> sheets{};
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        const app::warmup::Exercise& e = app::warmup::exercises[i];
+        sheets[i] = {warmupSheetPaths[i], e.frameW, e.frameH, e.columns, e.rows, e.frames};
+    }
+    return sheets;
+}();
 
 // Widget sheets: small, so drawn at the single pictures' density.
 inline constexpr Sheet switchSheet{"images/switch.png", 50, 50, 2, 1, 2, kImageScale};

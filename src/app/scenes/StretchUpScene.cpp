@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/scenes/home/HomeScene.h"
+#include "app/utils/countdown.h"
 #include "app/utils/routineFrame.h"
 #include "app/utils/uikit.h"
 
@@ -64,9 +65,8 @@ void StretchUpScene::next() {
 }
 
 void StretchUpScene::back() {
-    // The same cue as the end of a countdown, vibrating whatever the setting says.
-    ctx.platform.audio->play("sounds/Chord.mp3");
-    ctx.platform.vibration->vibrate();
+    // The stop cue of a countdown, vibrating whatever the setting says; no countdown runs here.
+    CountdownCue{"sounds/Chord.mp3", true}.give(ctx);
     goHome(ctx, SceneEffect::slideRight);
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/statistic.h"
 #include "app/data/store.h"
 #include "app/scenes/LevelChooserScene.h"
+#include "app/scenes/RazminkaScene.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/scenes/plannedScenes.h"
 #include "app/utils/askingPopup.h"
@@ -157,7 +158,7 @@ bool ViewProgramScene::takeOn(int day) {
 
 void ViewProgramScene::leave(Chosen chosen) {
     if (!isChange_) {
-        ctx.gotoScene(planned::razminka, SceneEffect::slideLeft, 200);
+        ctx.gotoScene(RazminkaScene::name, SceneEffect::slideLeft, 200);
         return;
     }
     ctx.gotoScene(HomeScene::name, chosen == Chosen::fromStart ? SceneEffect::slideLeft : SceneEffect::slideRight,

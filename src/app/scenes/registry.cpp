@@ -12,6 +12,7 @@
 #include "app/scenes/ProgramChangeScene.h"
 #include "app/scenes/ViewProgramScene.h"
 // includes: warm-up and stretching
+#include "app/scenes/RazminkaScene.h"
 #include "app/scenes/StretchUpScene.h"
 // includes: training
 #include "app/scenes/training/TrainingScene.h"
@@ -43,6 +44,7 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<ViewProgramScene>(scenes, ctx);
     add<ProgramChangeScene>(scenes, ctx);
     // scenes: warm-up and stretching
+    add<RazminkaScene>(scenes, ctx);
     add<StretchUpScene>(scenes, ctx);
     // scenes: training
     add<TrainingScene>(scenes, ctx);

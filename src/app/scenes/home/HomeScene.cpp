@@ -8,6 +8,7 @@
 #include "app/scenes/LevelChooserScene.h"
 #include "app/scenes/MaxTestScene.h"
 #include "app/scenes/ProgramChangeScene.h"
+#include "app/scenes/RazminkaScene.h"
 #include "app/scenes/home/HomeLayout.h"
 #include "app/scenes/home/homeHours.h"
 #include "app/scenes/plannedScenes.h"
@@ -67,7 +68,7 @@ void forwardWithWarmUp(AppContext& ctx, bool warmUp, std::string_view scene,
     }
     nlohmann::json params = nlohmann::json::object();
     if (warmUpNext) params["nextscene"] = *warmUpNext;
-    forward(ctx, planned::razminka, std::move(params));
+    forward(ctx, RazminkaScene::name, std::move(params));
 }
 
 }  // namespace

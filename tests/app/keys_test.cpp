@@ -116,6 +116,10 @@ TEST_F(BackKey, ProgramViewReturnsToThePreviousScene) {
 
 TEST_F(BackKey, WarmUpClosesItsPopupAndGoesHome) {
     registerHome();
+    // The stand-in in place of the real warm-up, whose own tests show its popup.
+    h.runtime().scenes().registerScene("scenes.razminka", [this] {
+        return std::make_unique<StandIn>(h.ctx(), ownPopupOpen, ruleOf("scenes.razminka"));
+    });
     enter("scenes.razminka");
     ownPopupOpen = true;
     back();

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,9 @@ struct AppContext {
     platform::Log& log;
     Store& store;
     Config& config;
+
+    // The documents directory: the database and the app's small files.
+    std::filesystem::path dataDir;
 
     std::string CURRENT_LANGUAGE = "ENG";
     // True exactly while some countdown runs (a rest, a timed exercise); the back key

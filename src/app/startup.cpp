@@ -40,6 +40,7 @@ void App::start() {
     std::filesystem::create_directories(options_.dataDir);
     const auto opened = store_->open(options_.dataDir / "pushups.sqlite");
     ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, options_.config);
+    ctx_->dataDir = options_.dataDir;
 
     // 2. Full screen.
     platform_.device->setFullscreen();

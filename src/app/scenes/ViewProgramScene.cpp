@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kRowH = 78.4f, kStartSize = 56, kTotalOffset = 102;
+constexpr float kRowH = 78.4f, kTotalOffset = 102;
 constexpr int kReopenDelayMs = 200;
 constexpr int kAnswerNo = 1, kAnswerYes = 2;
 
@@ -46,14 +46,7 @@ void ViewProgramScene::create(const nlohmann::json& params) {
     });
     if (!program_) return;
 
-    const float dp = ctx.dp;
-    auto& start = addImageButton(
-        ctx, view(),
-        {.image = "images/playn.png", .pressedImage = "images/play.png", .width = kStartSize * dp,
-         .height = kStartSize * dp},
-        [this] { askStart(); });
-    // At the right end of the header, over its lower edge.
-    start.setPosition(ctx.W - ctx.headBtnLeft - kStartSize / 2 * dp, ctx.headerH);
+    auto& start = addHeaderStartButton(ctx, view(), [this] { askStart(); });
     startButton_ = start.ref();
 }
 

@@ -16,6 +16,9 @@
 #include "app/scenes/StretchUpScene.h"
 // includes: training
 #include "app/scenes/training/TrainingScene.h"
+// includes: custom training screens
+#include "app/scenes/SetTrainingScene.h"
+#include "app/scenes/SetsScene.h"
 
 namespace app {
 
@@ -48,6 +51,12 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<StretchUpScene>(scenes, ctx);
     // scenes: training
     add<TrainingScene>(scenes, ctx);
+    // scenes: custom training screens
+    // The selection and the remembered counts live for the whole run, shared by the two setup screens.
+    auto custom = std::make_shared<CustomChoices>(ctx.dataDir, ctx.log);
+    scenes.registerScene(std::string(SetsScene::name), [&ctx, custom] { return std::make_unique<SetsScene>(ctx, *custom); });
+    scenes.registerScene(std::string(SetTrainingScene::name),
+                         [&ctx, custom] { return std::make_unique<SetTrainingScene>(ctx, *custom); });
     (void)scenes;
     (void)ctx;
 }

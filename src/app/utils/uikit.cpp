@@ -56,6 +56,16 @@ Button* headerBackButton(Group& header) {
     return nullptr;
 }
 
+Button& addHeaderStartButton(AppContext& ctx, Group& parent, std::function<void()> onRelease) {
+    constexpr float kSize = 56;
+    auto& start = addImageButton(ctx, parent,
+                                 {.image = "images/playn.png", .pressedImage = "images/play.png",
+                                  .width = kSize * ctx.dp, .height = kSize * ctx.dp},
+                                 std::move(onRelease));
+    start.setPosition(ctx.W - ctx.headBtnLeft - kSize / 2 * ctx.dp, ctx.headerH);
+    return start;
+}
+
 Text& addText(AppContext& ctx, Group& parent, const std::string& text, const std::string& font, float size,
               Color color, float x, float y) {
     TextStyle style;
@@ -66,6 +76,28 @@ Text& addText(AppContext& ctx, Group& parent, const std::string& text, const std
     t.setAnchor(0, 0);
     t.setPosition(x, y);
     return t;
+}
+
+Switch& addTickBox(Group& parent, float width, float height, bool on, std::function<void(bool on)> onChange) {
+    return parent.add<Switch>(SwitchOptions{.sheet = {"images/switch.png", 2, 1, 2},
+                                            .width = width,
+                                            .height = height,
+                                            .on = on,
+                                            .onChange = std::move(onChange)});
+}
+
+Stepper& addStepper(Group& parent, float width, float height, StepperRange range,
+                    std::function<void(int value)> onChange) {
+    StepperOptions options;
+    options.sheet = {"images/widget-stepper.png", 5, 1, 5};
+    options.width = width;
+    options.height = height;
+    options.minimum = range.minimum;
+    options.maximum = range.maximum;
+    options.value = range.value;
+    options.step = range.step;
+    options.onChange = [onChange = std::move(onChange)](int value, StepperPhase) { onChange(value); };
+    return parent.add<Stepper>(std::move(options));
 }
 
 void shrinkToFit(Text& text, float maxWidth, float maxHeight, float minSize) {

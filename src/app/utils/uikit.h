@@ -7,6 +7,8 @@
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Stepper.h"
+#include "engine/widgets/Switch.h"
 
 namespace app {
 
@@ -52,9 +54,23 @@ engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::stri
 // The back button of a header made by addHeader; nullptr when it has none.
 engine::Button* headerBackButton(engine::Group& header);
 
+// The round start button (56 × 56 dp) at the right end of a header, over its lower edge.
+engine::Button& addHeaderStartButton(AppContext& ctx, engine::Group& parent, std::function<void()> onRelease);
+
 // Text with the app's defaults: left/top anchored at (x, y).
 engine::Text& addText(AppContext& ctx, engine::Group& parent, const std::string& text, const std::string& font,
                       float size, engine::Color color, float x, float y);
+
+// A tick box drawn from the two-frame switch sheet; onChange follows each tap.
+engine::Switch& addTickBox(engine::Group& parent, float width, float height, bool on,
+                           std::function<void(bool on)> onChange);
+
+// A minus/plus stepper drawn from the five-frame stepper sheet; onChange gets each new value.
+struct StepperRange {
+    int minimum = 0, maximum = 0, value = 0, step = 1;
+};
+engine::Stepper& addStepper(engine::Group& parent, float width, float height, StepperRange range,
+                            std::function<void(int value)> onChange);
 
 // Lowers the type size step by step until the text fits maxWidth × maxHeight, never
 // below minSize: long translations stay inside their panels.

@@ -44,11 +44,20 @@ struct BackKey : ::testing::Test {
     AppHarness h;
     bool ownPopupOpen = false;
     void enter(const std::string& name) {
-        auto& scenes = h.runtime().scenes();
-        if (!scenes.hasScene(name))
-            scenes.registerScene(name, [this, name] {
-                return std::make_unique<StandIn>(h.ctx(), ownPopupOpen, ruleOf(name));
-            });
+        if (!h.runtime().scenes().hasScene(name)) standInFor(name);
+        go(name);
+    }
+    // The stand-in takes the place of a real screen of that name: the key rule is under test.
+    void enterStandIn(const std::string& name) {
+        standInFor(name);
+        go(name);
+    }
+    void standInFor(const std::string& name) {
+        h.runtime().scenes().registerScene(name, [this, name] {
+            return std::make_unique<StandIn>(h.ctx(), ownPopupOpen, ruleOf(name));
+        });
+    }
+    void go(const std::string& name) {
         while (h.ctx().askPopup->isOnScreen()) h.ctx().askPopup->destroy();
         h.ctx().gotoScene(name);
         h.advance(32);
@@ -72,7 +81,7 @@ struct BackKey : ::testing::Test {
 
 TEST_F(BackKey, OtherScreensGoHomeAndCloseTheirOwnPopupFirst) {
     registerHome();
-    enter("scenes.sets");
+    enterStandIn("scenes.sets");
     ownPopupOpen = true;
     back();
     EXPECT_FALSE(ownPopupOpen);
@@ -93,7 +102,7 @@ TEST_F(BackKey, TrainingScreensAndRunningCountdownsIgnoreIt) {
     registerHome();
     // The training screen itself is tested with its own scenarios.
     for (const std::string name : {"scenes.myTraining"}) {
-        enter(name);
+        enterStandIn(name);
         back();
         EXPECT_EQ(h.sceneName(), name);
     }

@@ -45,9 +45,11 @@ bool inScrollView(const engine::DisplayObject* o) {
 }
 
 // Checks the texts of the top layer in use: the popup's when one is up, else the screen's.
-void expectTextsFit(AppHarness& h, const std::string& where) {
+// A layer that covers the screen (a rest) can be named by one of its texts.
+void expectTextsFit(AppHarness& h, const std::string& where, const std::string& layerText = "") {
     const float W = h.ctx().W, H = h.ctx().H, slack = 2 * h.ctx().dp;
     const engine::DisplayObject* overlay = &h.runtime().stage().overlayLayer();
+    if (auto layer = h.findText(layerText); layer && !layerText.empty()) overlay = layer->object->parent();
     auto all = h.visibleTexts();
     const bool popup = std::any_of(all.begin(), all.end(), [&](auto& t) { return under(t.object, overlay); });
     std::vector<testing_support::ShownText> texts;
@@ -107,6 +109,31 @@ TEST(CustomLooks, SelectionAndSetupFitInEveryLanguage) {
             ASSERT_TRUE(h.tapImage("images/playn.png")) << where;
             h.advance(300);
             shot("setPopup");
+        }
+    }
+}
+
+TEST(CustomLooks, TheTrainingScreenFitsInEveryLanguage) {
+    for (std::string_view code : app::Localize::languageCodes) {
+        const std::string language(code);
+        for (const Device& d : kDevices) {
+            AppHarness h(on(d, language));
+            const std::string where = language + " " + d.name;
+            auto shot = [&](const std::string& screen, const std::string& layerText = "") {
+                expectTextsFit(h, where + " " + screen, layerText);
+                snapshot(h, "custom-" + screen + "-" + language + "-" + d.name);
+            };
+            h.ctx().gotoScene("scenes.myTraining", engine::SceneEffect::none, 0,
+                              {{"selectedEx", {12}}, {"count", {15}}, {"rounds", 2}, {"timeRest", 65}});
+            h.advance(300);
+            shot("myTraining");
+            ASSERT_TRUE(h.tapText("15")) << where;
+            h.advance(1300);
+            shot("exerciseRest", h.ctx().str("advTitle"));
+            h.advance(65000);
+            ASSERT_TRUE(h.tapText("15")) << where;
+            h.advance(1300);
+            shot("roundRest");
         }
     }
 }

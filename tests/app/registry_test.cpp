@@ -18,7 +18,7 @@ namespace {
 // builds one removes its name here (and from app/scenes/plannedScenes.h).
 const std::set<std::string> notBuiltYet = {
     "scenes.notifications", "scenes.statistics",
-    "scenes.myTraining", "scenes.server",   "scenes.moreapps",
+    "scenes.server",   "scenes.moreapps",
 };
 
 // Every scene name written in the app's sources: the `name` constants beside the

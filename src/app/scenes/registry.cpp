@@ -17,6 +17,7 @@
 // includes: training
 #include "app/scenes/training/TrainingScene.h"
 // includes: custom training screens
+#include "app/scenes/MyTrainingScene.h"
 #include "app/scenes/SetTrainingScene.h"
 #include "app/scenes/SetsScene.h"
 
@@ -57,6 +58,7 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     scenes.registerScene(std::string(SetsScene::name), [&ctx, custom] { return std::make_unique<SetsScene>(ctx, *custom); });
     scenes.registerScene(std::string(SetTrainingScene::name),
                          [&ctx, custom] { return std::make_unique<SetTrainingScene>(ctx, *custom); });
+    add<MyTrainingScene>(scenes, ctx);
     (void)scenes;
     (void)ctx;
 }

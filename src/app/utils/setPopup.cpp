@@ -1,11 +1,9 @@
 #include "app/utils/setPopup.h"
 
-#include <numeric>
-
 #include "app/AppContext.h"
 #include "app/data/store.h"
 #include "app/data/trainingSettings.h"
-#include "app/scenes/plannedScenes.h"
+#include "app/scenes/MyTrainingScene.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
 
@@ -31,10 +29,7 @@ std::string SetPopup::restText(const AppContext& ctx, int seconds) {
 
 void SetPopup::show(std::vector<int> selectedEx, std::vector<int> counts) {
     if (isOnScreen()) return;
-    selectedEx_ = std::move(selectedEx);
-    counts_ = std::move(counts);
-    rest_ = startRest;
-    rounds_ = minRounds;
+    plan_ = {std::move(selectedEx), std::move(counts), startRest, CustomPlan::minRounds};
     remember_ = ctx_.store.get(trainingSettings::remember);
 
     const float dp = ctx_.dp;
@@ -81,21 +76,21 @@ void SetPopup::addRest(Group& g, float left, float right, float top) {
     const float dp = ctx_.dp;
     auto& label = addText(ctx_, g, ctx_.str("time_for_rest"), ctx_.fontReg, 14 * dp, palette::darkGrey, left, top);
     shrinkToFit(label, right - left - (kRestStepperW + 8) * dp, kRestStepperH * dp / 2, 10 * dp);
-    auto& stepper = addStepper(g, kRestStepperW * dp, kRestStepperH * dp, {minRest, maxRest, rest_, restStep},
+    auto& stepper = addStepper(g, kRestStepperW * dp, kRestStepperH * dp, {CustomPlan::minRest, CustomPlan::maxRest, plan_.restSeconds, restStep},
                                [this](int value) {
-                                   rest_ = value;
-                                   restLabel_->setText(restText(ctx_, rest_));
+                                   plan_.restSeconds = value;
+                                   restLabel_->setText(restText(ctx_, value));
                                });
     stepper.setPosition(right - kRestStepperW * dp / 2, top + kRestStepperH * dp / 2);
-    restLabel_ = &addText(ctx_, g, restText(ctx_, rest_), ctx_.fontMed, 24 * dp, palette::darkGrey, left,
+    restLabel_ = &addText(ctx_, g, restText(ctx_, plan_.restSeconds), ctx_.fontMed, 24 * dp, palette::darkGrey, left,
                           label.bottom() + 2 * dp);
 }
 
 void SetPopup::addRounds(Group& g, float left, float right, float top) {
     const float dp = ctx_.dp;
-    auto& stepper = addStepper(g, kRestStepperW * dp, kRestStepperH * dp, {minRounds, maxRounds, rounds_, 1},
+    auto& stepper = addStepper(g, kRestStepperW * dp, kRestStepperH * dp, {CustomPlan::minRounds, CustomPlan::maxRounds, plan_.rounds, 1},
                                [this](int value) {
-                                   rounds_ = value;
+                                   plan_.rounds = value;
                                    showTotals();
                                });
     stepper.setPosition(right - kRestStepperW * dp / 2, top + kRestStepperH * dp / 2);
@@ -115,22 +110,20 @@ void SetPopup::addTotals(Group& g, float left, float width, float top) {
 }
 
 void SetPopup::showTotals() {
-    const long long perRound = std::accumulate(counts_.begin(), counts_.end(), 0LL);
-    roundsLabel_->setText(ctx_.str("rounds") + " " + std::to_string(rounds_));
-    exercisesLine_->setText(ctx_.str("total_exercises") + std::to_string(selectedEx_.size()));
-    pushupsLine_->setText(ctx_.str("totalPushups") + std::to_string(perRound * rounds_));
+    roundsLabel_->setText(ctx_.str("rounds") + " " + std::to_string(plan_.rounds));
+    exercisesLine_->setText(ctx_.str("total_exercises") + std::to_string(plan_.exercises.size()));
+    pushupsLine_->setText(ctx_.str("totalPushups") + std::to_string(plan_.perRound() * plan_.rounds));
 }
 
 void SetPopup::apply() {
     // Kept even where the rows were never created: a tick shown as accepted is never dropped.
     const bool stored = ctx_.store.transaction([this](Batch& batch) {
-        batch.set(trainingSettings::timer, rest_);
+        batch.set(trainingSettings::timer, plan_.restSeconds);
         batch.set(trainingSettings::remember, remember_);
     });
     if (!stored) return;
-    nlohmann::json params{{"selectedEx", selectedEx_}, {"count", counts_}, {"timeRest", rest_}, {"rounds", rounds_}};
     close();
-    ctx_.gotoScene(planned::myTraining, SceneEffect::slideLeft, 200, std::move(params));
+    ctx_.gotoScene(MyTrainingScene::name, SceneEffect::slideLeft, 200, plan_.toParams());
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/customPlan.h"
 #include "app/utils/popupFrame.h"
 
 namespace engine {
@@ -14,8 +15,7 @@ namespace app {
 // stores the choice and starts the training.
 class SetPopup : public PopupFrame {
 public:
-    static constexpr int minRest = 5, maxRest = 900, restStep = 5, startRest = 10;
-    static constexpr int minRounds = 1, maxRounds = 10;
+    static constexpr int restStep = 5, startRest = 10;
 
     using PopupFrame::PopupFrame;
 
@@ -32,8 +32,7 @@ private:
     void showTotals();
     void apply();
 
-    std::vector<int> selectedEx_, counts_;
-    int rest_ = startRest, rounds_ = minRounds;
+    CustomPlan plan_;
     bool remember_ = false;
     engine::Text* restLabel_ = nullptr;
     engine::Text* roundsLabel_ = nullptr;

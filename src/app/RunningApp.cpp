@@ -18,7 +18,7 @@ RunningApp::RunningApp(platform::Platform& platform, platform::Log& log,
         [screens = gameScreens_.get()](platform::GameScreen screen, const platform::GameSnapshot& snapshot) {
             screens->present(screen, snapshot);
         });
-    runtime_->addFrameHook([&platform] {
+    platformPump_ = runtime_->addFrameHook([&platform] {
         platform.gameServices->pump();
         platform.proximity->poll();
     });

@@ -32,6 +32,7 @@ private:
     std::unique_ptr<engine::Runtime> runtime_;
     std::unique_ptr<engine::GameScreens> gameScreens_;
     std::unique_ptr<App> app_;
+    platform::Subscription platformPump_;
     bool drawnAlerts_ = false;
 };
 

@@ -93,7 +93,7 @@ void Runtime::suspend() {
     if (suspended_) return;
     suspendedAtMs_ = clock_.monotonicMs();
     suspended_ = true;
-    notifyLifecycle(Lifecycle::suspended);
+    lifecycle_.notify(Lifecycle::suspended);
 }
 
 void Runtime::resume() {
@@ -101,39 +101,21 @@ void Runtime::resume() {
     pausedTotalMs_ += clock_.monotonicMs() - suspendedAtMs_;
     suspended_ = false;
     dirty_ = true;
-    notifyLifecycle(Lifecycle::resumed);
+    lifecycle_.notify(Lifecycle::resumed);
 }
 
-uint64_t Runtime::addLifecycleListener(std::function<void(Lifecycle)> listener) {
-    const uint64_t id = nextLifecycleId_++;
-    lifecycle_.emplace_back(id, std::move(listener));
-    return id;
+platform::Subscription Runtime::addLifecycleListener(std::function<void(Lifecycle)> listener) {
+    return lifecycle_.add(std::move(listener));
 }
 
-void Runtime::removeLifecycleListener(uint64_t id) {
-    std::erase_if(lifecycle_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Runtime::notifyLifecycle(Lifecycle event) {
-    // A listener may add or remove listeners (a countdown that ends on resume).
-    std::vector<uint64_t> ids;
-    for (const auto& entry : lifecycle_) ids.push_back(entry.first);
-    for (uint64_t id : ids) {
-        auto it = std::find_if(lifecycle_.begin(), lifecycle_.end(), [id](const auto& e) { return e.first == id; });
-        if (it == lifecycle_.end()) continue;
-        auto listener = it->second;
-        listener(event);
-    }
-}
-
-void Runtime::addFrameHook(std::function<void()> hook) { frameHooks_.push_back(std::move(hook)); }
+platform::Subscription Runtime::addFrameHook(std::function<void()> hook) { return frameHooks_.add(std::move(hook)); }
 
 bool Runtime::animating() const {
     return scheduler_.hasRunningTweens() || scenes_->transitioning() || stage_->hasRunningAnimation();
 }
 
 void Runtime::step() {
-    for (auto& hook : frameHooks_) hook();
+    frameHooks_.notify();
     if (!suspended_) {
         const int64_t t = timeMs();
         stage_->setTimeMs(t);

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Fonts.h"
+#include "platform/Subscription.h"
 
 namespace platform {
 class Clock;
@@ -80,12 +81,11 @@ public:
     void suspend();
     void resume();
     bool suspended() const { return suspended_; }
-    // Returns the listener's id; a removed listener is never called again, also
-    // when it is removed while the others of the same event are being called.
-    uint64_t addLifecycleListener(std::function<void(Lifecycle)> listener);
-    void removeLifecycleListener(uint64_t id);
+    // Each listens while its subscription lives (a screen keeps it as a member);
+    // one ended during a notification is not called any more.
+    platform::Subscription addLifecycleListener(std::function<void(Lifecycle)> listener);
     // Runs at the start of every frame (platform services deliver queued answers here).
-    void addFrameHook(std::function<void()> hook);
+    platform::Subscription addFrameHook(std::function<void()> hook);
 
     // One frame: time, timers, tweens, scene changes, deferred removals, drawing.
     void step();
@@ -121,11 +121,8 @@ private:
     std::function<void(const std::string&)> textSink_;
     std::function<void()> textSinkReleased_;
     std::function<bool(const KeyEvent&)> keyFocus_;
-    void notifyLifecycle(Lifecycle event);
-
-    std::vector<std::pair<uint64_t, std::function<void(Lifecycle)>>> lifecycle_;
-    uint64_t nextLifecycleId_ = 1;
-    std::vector<std::function<void()>> frameHooks_;
+    platform::ListenerList<Lifecycle> lifecycle_;
+    platform::ListenerList<> frameHooks_;
     int64_t startMs_ = 0;
     int64_t pausedTotalMs_ = 0;
     int64_t suspendedAtMs_ = 0;

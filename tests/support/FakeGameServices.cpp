@@ -50,6 +50,10 @@ void FakeGameServices::loadPlayer(std::function<void(bool ok, std::vector<platfo
 }
 
 void FakeGameServices::pump() {
+    if (answers != Answers::held) deliverHeld();
+}
+
+void FakeGameServices::deliverHeld() {
     auto due = std::move(queued_);
     queued_.clear();
     for (auto& reply : due) reply();

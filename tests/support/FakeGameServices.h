@@ -9,13 +9,14 @@
 
 namespace fakes {
 
-// Records every call of the app. Answers come at once, or on pump() when a
-// test wants to see the app between asking and being answered. Like a platform
+// Records every call of the app. Answers come at once, on the next frame's
+// pump(), or only when the test calls deliverHeld(), so that it can see the app
+// between asking and being answered. Like a platform
 // with screens of its own, it draws nothing: tests read `shown`.
 class FakeGameServices final : public platform::GameServices {
 public:
     enum class Outcome { succeed, fail };
-    enum class Answers { immediately, onPump };
+    enum class Answers { immediately, onPump, held };
 
     Outcome outcome = Outcome::succeed;  // of init, signIn and loadPlayer
     Answers answers = Answers::immediately;
@@ -42,6 +43,8 @@ public:
     void showLeaderboard(const std::string& leaderboardId) override;
     void loadPlayer(std::function<void(bool ok, std::vector<platform::Player>)> done) override;
     void pump() override;
+    // Gives every answer kept back so far.
+    void deliverHeld();
 
 private:
     bool ok() const { return outcome == Outcome::succeed; }

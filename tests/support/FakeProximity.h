@@ -1,6 +1,4 @@
 #pragma once
-#include <functional>
-
 #include "platform/Proximity.h"
 
 namespace fakes {
@@ -11,13 +9,8 @@ public:
     bool hasSensor = true;
 
     bool available() const override { return hasSensor; }
-    void setListener(std::function<void(platform::ProximityState)> listener) override { listener_ = std::move(listener); }
-    bool listening() const { return static_cast<bool>(listener_); }
-    // Delivers a reading to the current listener, if any.
-    void report(platform::ProximityState state);
-
-private:
-    std::function<void(platform::ProximityState)> listener_;
+    // Delivers a reading to the current listeners, if any.
+    void report(platform::ProximityState state) { deliver(state); }
 };
 
 }  // namespace fakes

@@ -88,10 +88,10 @@ TEST(Timers, TimerOfADestroyedOwnerIsInactiveBeforeItIsSwept) {
 TEST(Lifecycle, ARemovedListenerIsNotCalledEvenWhenRemovedDuringTheSameEvent) {
     EngineHarness h;
     std::vector<std::string> calls;
-    uint64_t second = 0;
-    h.rt().addLifecycleListener([&](engine::Lifecycle) {
+    platform::Subscription second;
+    const auto first = h.rt().addLifecycleListener([&](engine::Lifecycle) {
         calls.push_back("first");
-        h.rt().removeLifecycleListener(second);
+        second.reset();
     });
     second = h.rt().addLifecycleListener([&](engine::Lifecycle) { calls.push_back("second"); });
     h.suspendFor(1);

@@ -109,9 +109,8 @@ void ViewProgramScene::hide(ScenePhase phase) {
 
 void ViewProgramScene::ask(const std::string& text, std::function<void(int index)> onAnswer) {
     questionOpen_ = true;
-    ctx.askPopup->show(text, {ctx.str("no"), ctx.str("yes")},
-                       [this, alive = view().lifeToken(), onAnswer = std::move(onAnswer)](const PopupAnswer& answer) {
-                           if (alive.expired()) return;
+    ctx.askPopup->show(text, {ctx.str("no"), ctx.str("yes")}, view(),
+                       [this, onAnswer = std::move(onAnswer)](const PopupAnswer& answer) {
                            questionOpen_ = false;
                            onAnswer(answer.index);
                        });

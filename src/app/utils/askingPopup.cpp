@@ -16,7 +16,15 @@ constexpr size_t kSmallTypeBytes = 120;  // from here on the smaller type
 }  // namespace
 
 void AskingPopup::show(std::optional<std::string> text, std::vector<std::string> labels, PopupListener listener) {
-    Request request{std::move(text), std::move(labels), std::move(listener)};
+    request({std::move(text), std::move(labels), std::move(listener), std::nullopt});
+}
+
+void AskingPopup::show(std::optional<std::string> text, std::vector<std::string> labels,
+                       const engine::DisplayObject& owner, PopupListener listener) {
+    request({std::move(text), std::move(labels), std::move(listener), owner.lifeToken()});
+}
+
+void AskingPopup::request(Request request) {
     if (isOnScreen()) {
         pending_ = std::move(request);
         return;
@@ -25,6 +33,7 @@ void AskingPopup::show(std::optional<std::string> text, std::vector<std::string>
 }
 
 void AskingPopup::build(Request request) {
+    if (request.ownerGone()) return;
     if (!request.text) {
         ctx_.log.line("ERROR! Text wasn't found");
         return;
@@ -56,8 +65,9 @@ void AskingPopup::build(Request request) {
     const float bw = 112 * dp, bh = 42 * dp;
     auto listener = request.listener;
     // The listener runs while the popup is still up, so a question it asks waits and follows this one.
-    auto press = [this, listener](int index) {
-        if (listener) listener({"clicked", index});
+    auto press = [this, listener, owner = request.owner](int index) {
+        const bool ownerGone = owner && owner->expired();
+        if (listener && !ownerGone) listener({"clicked", index});
         if (isOnScreen()) close();
     };
     if (request.labels.size() <= 2) {

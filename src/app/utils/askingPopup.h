@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,13 +25,20 @@ public:
 
     // No labels: one button with the text of `ok`. No text: logged, nothing shown.
     void show(std::optional<std::string> text, std::vector<std::string> labels = {}, PopupListener listener = {});
+    // Asked on behalf of an owner (a screen's view): once the owner is gone the answer
+    // is dropped, and a question still waiting then is never shown.
+    void show(std::optional<std::string> text, std::vector<std::string> labels, const engine::DisplayObject& owner,
+              PopupListener listener);
 
 private:
     struct Request {
         std::optional<std::string> text;
         std::vector<std::string> labels;
         PopupListener listener;
+        std::optional<std::weak_ptr<void>> owner;  // none: the app's own question
+        bool ownerGone() const { return owner && owner->expired(); }
     };
+    void request(Request request);
     void build(Request request);
     void closed() override;
 

@@ -99,8 +99,7 @@ void Countdown::finish(CountdownEnd why) {
 void Countdown::release() {
     if (timer_) ctx_.scheduler().cancel(timer_);
     timer_ = {};
-    if (lifecycleListener_) ctx_.runtime.removeLifecycleListener(lifecycleListener_);
-    lifecycleListener_ = 0;
+    lifecycleListener_.reset();
     suspendedAt_.reset();
 }
 

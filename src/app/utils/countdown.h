@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/anim/Scheduler.h"
+#include "platform/Subscription.h"
 
 namespace engine {
 class DisplayObject;
@@ -77,7 +78,7 @@ private:
     AppContext& ctx_;
     CountdownOptions options_;
     engine::TimerHandle timer_;
-    uint64_t lifecycleListener_ = 0;
+    platform::Subscription lifecycleListener_;
     int left_ = 0;
     std::optional<int64_t> suspendedAt_;  // wall-clock seconds
     int leftAtSuspend_ = 0;

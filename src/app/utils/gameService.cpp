@@ -37,15 +37,15 @@ void GameService::askEnabling(bool atStart) {
 
 void GameService::signIn() {
     platform::GameServices& gs = *ctx_.platform.gameServices;
-    gs.init([this, &gs](bool ok) {
+    gs.init(whileAlive([this, &gs](bool ok) {
         if (!ok) {
             ctx_.log.line("game services: initialisation failed");
             return;
         }
-        gs.signIn([this](bool signedIn) {
+        gs.signIn(whileAlive([this](bool signedIn) {
             if (!signedIn) ctx_.log.line("game services: sign-in failed");
-        });
-    });
+        }));
+    }));
 }
 
 void GameService::unlockAchievement(const std::string& achievementId) {
@@ -84,12 +84,20 @@ void GameService::loadPlayer(std::function<void(const std::vector<platform::Play
         askEnabling(false);
         return;
     }
-    ctx_.platform.gameServices->loadPlayer([this, listener](bool ok, std::vector<platform::Player> players) {
-        if (!ok) {
-            ctx_.log.line("game services: loading the player failed");
-            return;
-        }
-        if (listener) listener(players);
+    ctx_.platform.gameServices->loadPlayer(
+        whileAlive([this, listener](bool ok, std::vector<platform::Player> players) {
+            if (!ok) {
+                ctx_.log.line("game services: loading the player failed");
+                return;
+            }
+            if (listener) listener(players);
+        }));
+}
+
+void GameService::loadPlayer(const engine::DisplayObject& owner,
+                             std::function<void(const std::vector<platform::Player>&)> listener) {
+    loadPlayer([owner = owner.lifeToken(), listener = std::move(listener)](const std::vector<platform::Player>& players) {
+        if (!owner.expired() && listener) listener(players);
     });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/display/DisplayObject.h"
 #include "platform/GameServices.h"
 
 namespace app {
@@ -25,6 +27,8 @@ public:
     bool showLeaderboards();
     bool showAchievements();
     void loadPlayer(std::function<void(const std::vector<platform::Player>&)> listener);
+    // For a screen: the answer is dropped when it comes after the owner (the screen's view) has gone.
+    void loadPlayer(const engine::DisplayObject& owner, std::function<void(const std::vector<platform::Player>&)> listener);
     void logOut();
     void ask();
     bool enabled() const { return gameserv_.value_or(false); }
@@ -33,8 +37,17 @@ private:
     void askEnabling(bool atStart);
     void signIn();
 
+    // Wraps an answer of the platform so that it is dropped once this gateway has gone.
+    template <class F>
+    auto whileAlive(F answer) {
+        return [alive = std::weak_ptr<int>(life_), answer = std::move(answer)](auto&&... args) {
+            if (!alive.expired()) answer(std::forward<decltype(args)>(args)...);
+        };
+    }
+
     AppContext& ctx_;
     std::optional<bool> gameserv_;  // nothing while never answered
+    std::shared_ptr<int> life_ = std::make_shared<int>();
 };
 
 }  // namespace app

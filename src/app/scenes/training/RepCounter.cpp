@@ -18,8 +18,7 @@ RepCounter::~RepCounter() { stopSensor(); }
 void RepCounter::beginSet(engine::Group& parent, float top, float height) {
     endSet();
     if (source_ == Source::sensorAndTouches) {
-        ctx_.platform.proximity->setListener([this](ProximityState s) { report(s); });
-        listening_ = true;
+        sensor_ = ctx_.platform.proximity->listen([this](ProximityState s) { report(s); });
         if (!ctx_.platform.proximity->available()) state_ = ProximityState::far;
     }
     // Invisible, yet it receives touches: it takes them only while they count.
@@ -42,11 +41,7 @@ void RepCounter::endSet() {
     layer_ = {};
 }
 
-void RepCounter::stopSensor() {
-    if (!listening_) return;
-    listening_ = false;
-    ctx_.platform.proximity->setListener({});
-}
+void RepCounter::stopSensor() { sensor_.reset(); }
 
 bool RepCounter::touchesCount() const {
     return layer_ && state_ == ProximityState::far && !ctx_.TIMER_IS_ACTIVE();

@@ -41,7 +41,7 @@ private:
     std::function<void()> onRepetition_;
     std::optional<platform::ProximityState> state_;  // none until the sensor first reports
     engine::Ref<engine::DisplayObject> layer_;
-    bool listening_ = false;
+    platform::Subscription sensor_;  // while the sensor counts
 };
 
 }  // namespace app

@@ -11,6 +11,10 @@ PACKAGES=(
   fonts-roboto fonts-roboto-unhinted
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth x11-utils libnotify-bin xdg-utils
+  # backup server: PostgreSQL store, and a throwaway cluster (pg_virtualenv) for its tests
+  libpqxx-dev postgresql postgresql-common
+  # account password in the desktop's secret store
+  libsecret-1-dev
 )
 
 missing=()

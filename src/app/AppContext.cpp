@@ -5,6 +5,7 @@
 #include "app/data/constants.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/countdown.h"
+#include "app/utils/cloudservice.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/gameService.h"
 #include "app/utils/localize.h"

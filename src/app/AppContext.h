@@ -20,6 +20,7 @@ class GameService;
 class Rate;
 class FirstLaunch;
 class Countdown;
+class CloudService;
 
 // The values every screen reads, set once at start-up (the language and the
 // timer flag change later), and the services reachable from everywhere.
@@ -56,6 +57,7 @@ struct AppContext {
     std::unique_ptr<GameService> gService;
     std::unique_ptr<Rate> rate;
     std::unique_ptr<FirstLaunch> firstLaunch;
+    std::unique_ptr<CloudService> cloud;
     platform::Notifications* notifications = nullptr;
 
     engine::Fonts& fonts() { return runtime.fonts(); }

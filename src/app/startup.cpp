@@ -12,6 +12,7 @@
 #include "app/scenes/home/HomeScene.h"
 #include "app/scenes/registry.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/cloudservice.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/gameService.h"
 #include "app/utils/gdprutil.h"
@@ -78,6 +79,7 @@ void App::start() {
     // 13. Constants and the rate-and-exit prompt.
     ctx_->constants = std::make_unique<Constants>(options_.config);
     ctx_->rate = std::make_unique<Rate>(*ctx_);
+    ctx_->cloud = std::make_unique<CloudService>(*ctx_);
 
     // 14. The first scene, without a transition.
     registerScenes(runtime_.scenes(), *ctx_);

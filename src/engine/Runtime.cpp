@@ -41,6 +41,11 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
     : options_(std::move(options)), clock_(clock), log_(log) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
     wakeEvent_ = SDL_RegisterEvents(1);
+    mainQueue_ = std::make_shared<MainQueue>([type = wakeEvent_] {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    });
     fonts_ = std::make_unique<Fonts>(log_);
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
@@ -53,6 +58,7 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
 }
 
 Runtime::~Runtime() {
+    mainQueue_->close();
     scenes_.reset();
     input_.reset();
     stage_.reset();
@@ -115,6 +121,7 @@ bool Runtime::animating() const {
 }
 
 void Runtime::step() {
+    if (mainQueue_->drain() > 0) dirty_ = true;
     frameHooks_.notify();
     if (!suspended_) {
         const int64_t t = timeMs();

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/text/Fonts.h"
+#include "engine/thread/MainQueue.h"
 #include "platform/Subscription.h"
 
 namespace platform {
@@ -95,6 +96,9 @@ public:
     bool quitRequested() const { return quit_; }
     // Safe from any thread: wakes the loop from its wait.
     void wake();
+    // Where worker threads hand their results to the interface thread; drained
+    // at the start of every step. Closed when the runtime goes.
+    const std::shared_ptr<MainQueue>& mainQueue() const { return mainQueue_; }
     void requestRender() { dirty_ = true; }
 
     // Draws the current state now and saves it.
@@ -117,6 +121,7 @@ private:
     Scheduler scheduler_;
     std::unique_ptr<InputDispatcher> input_;
     std::unique_ptr<SceneManager> scenes_;
+    std::shared_ptr<MainQueue> mainQueue_;
     std::function<bool(const KeyEvent&)> keyHandler_;
     std::function<void(const std::string&)> textSink_;
     std::function<void()> textSinkReleased_;

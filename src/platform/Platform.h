@@ -4,8 +4,10 @@
 #include "platform/Alerts.h"
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/Credentials.h"
 #include "platform/Device.h"
 #include "platform/GameServices.h"
+#include "platform/Http.h"
 #include "platform/Links.h"
 #include "platform/Notifications.h"
 #include "platform/Preferences.h"
@@ -26,6 +28,8 @@ struct Platform {
     std::unique_ptr<Preferences> preferences;
     std::unique_ptr<Links> links;
     std::unique_ptr<GameServices> gameServices;
+    std::unique_ptr<Http> http;
+    std::unique_ptr<Credentials> credentials;
     // Drawn by the engine's system layer on the desktop, so created once the runtime exists.
     std::unique_ptr<Alerts> alerts;
 };

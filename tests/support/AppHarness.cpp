@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/utils/askingPopup.h"
+#include "platform/desktop/FileCredentials.h"
 #include "support/EngineHarness.h"
 
 namespace testing_support {
@@ -28,6 +29,12 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     if (options.configure) options.configure(fakes);
     ownsDataDir = options.dataDir.empty();
     dataDir = ownsDataDir ? freshDirectory() : options.dataDir;
+    if (options.http) {
+        platform.http = options.http();
+        fakes.http = nullptr;
+    }
+    // The file form of protected storage, inside the test's own data directory.
+    platform.credentials = std::make_unique<platform::FileCredentials>(dataDir / "credentials.json", log);
 
     if (options.seed) {
         app::Store seedStore(log, *fakes.clock);
@@ -45,7 +52,7 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     // Refused writes are retried without waiting: virtual time, no real sleep.
     running = std::make_unique<app::RunningApp>(
         platform, log, ro,
-        app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), std::nullopt),
+        app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), options.configFile),
                         [](std::chrono::milliseconds) {}});
 }
 

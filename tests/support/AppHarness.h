@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppContext.h"
@@ -22,6 +23,10 @@ struct AppHarnessOptions {
     // Empty: a fresh temporary data directory, removed afterwards. Give the
     // directory of an earlier harness to start the app again on its data.
     std::filesystem::path dataDir;
+    // Gives a real HTTP client (talking to a server the test started) instead of the recording one.
+    std::function<std::unique_ptr<platform::Http>()> http;
+    // A configuration file applied over the shipped one (e.g. the backup server's address).
+    std::optional<std::filesystem::path> configFile;
 };
 
 // Built before the driver that acts on it.

@@ -24,6 +24,7 @@ platform::Platform makeFakePlatform(FakePlatformHandles& handles) {
     p.preferences = made(handles.preferences);
     p.links = made(handles.links);
     p.gameServices = made(handles.gameServices);
+    p.http = made(handles.http);
     return p;
 }
 

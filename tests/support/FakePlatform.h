@@ -3,6 +3,7 @@
 #include "support/FakeAudio.h"
 #include "support/FakeDevice.h"
 #include "support/FakeGameServices.h"
+#include "support/FakeHttp.h"
 #include "support/FakeLinks.h"
 #include "support/FakeNotifications.h"
 #include "support/FakeProximity.h"
@@ -23,6 +24,7 @@ struct FakePlatformHandles {
     MemoryPreferences* preferences = nullptr;
     FakeLinks* links = nullptr;
     FakeGameServices* gameServices = nullptr;
+    FakeHttp* http = nullptr;  // none when the harness was given a real HTTP client
 };
 
 // A platform of recording doubles over a virtual clock.

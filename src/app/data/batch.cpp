@@ -24,6 +24,11 @@ void Batch::set(Table table, std::string_view key, std::string_view value) {
         {std::string(key), std::string(value)});
 }
 
+void Batch::remove(Table table, std::string_view key) {
+    const std::string name(tableName(table));
+    add("DELETE FROM " + name + " WHERE name = ?1;", {std::string(key)});
+}
+
 void Batch::setEvery(Table table, std::string_view value) {
     const std::string name(tableName(table));
     add("UPDATE " + name + " SET value = ?1;", {std::string(value)});

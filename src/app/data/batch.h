@@ -37,6 +37,8 @@ public:
     void set(const V& value, const typename V::Type& v) {
         set(value.table, value.key, formatValue(value, v));
     }
+    // Deletes every row of that name.
+    void remove(Table table, std::string_view key);
     // Sets the value of every row of the table.
     void setEvery(Table table, std::string_view value);
     void appendHistory(const HistoryRow& row);

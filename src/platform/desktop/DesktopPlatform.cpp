@@ -1,11 +1,13 @@
 #include "platform/desktop/DesktopPlatform.h"
 
+#include "platform/desktop/CurlHttp.h"
 #include "platform/desktop/DesktopAudio.h"
 #include "platform/desktop/DesktopLinks.h"
 #include "platform/desktop/DesktopNotifications.h"
 #include "platform/desktop/DesktopVibration.h"
 #include "platform/desktop/FilePreferences.h"
 #include "platform/desktop/LocalGameServices.h"
+#include "platform/desktop/SecretServiceCredentials.h"
 #include "platform/desktop/SpawnCommandRunner.h"
 
 namespace platform {
@@ -30,6 +32,8 @@ Platform makeDesktopPlatform(const DesktopOptions& options, Log& log) {
                                                             : GameServicesAvailability::works,
                                    options.achievements},
         log);
+    p.http = std::make_unique<CurlHttp>();
+    p.credentials = makeDesktopCredentials(log);
     return p;
 }
 

@@ -292,6 +292,16 @@ void Renderer::prefetch(const std::vector<std::string>& paths) {
     for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], decoded[i]);
 }
 
+Renderer::PictureMemory Renderer::pictureMemory() const {
+    PictureMemory m;
+    for (const auto& [path, t] : textures_) {
+        if (!t.texture) continue;
+        m.decodedBytes += size_t(t.w) * size_t(t.h) * 4;
+        m.drawnBytes += size_t(std::ceil(std::min(float(t.w), t.drawnW))) * size_t(std::ceil(std::min(float(t.h), t.drawnH))) * 4;
+    }
+    return m;
+}
+
 std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {
     const Texture* t = texture(path);
     if (!t) return std::nullopt;
@@ -307,6 +317,8 @@ void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& 
     if (w < 0.01f || h < 0.01f) return;
     const Vec2 c = world.apply({(box.xMin + box.xMax) / 2, (box.yMin + box.yMax) / 2});
     const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+    t.drawnW = std::max(t.drawnW, source ? w * float(t.w) / float(std::get<2>(*source)) : w);
+    t.drawnH = std::max(t.drawnH, source ? h * float(t.h) / float(std::get<3>(*source)) : h);
     SDL_Rect src{};
     if (source) src = {std::get<0>(*source), std::get<1>(*source), std::get<2>(*source), std::get<3>(*source)};
     const double angle = world.rotationDeg();

@@ -64,6 +64,13 @@ public:
     void prefetch(const std::vector<std::string>& paths);
     bool isLoaded(const std::string& path) const { return textures_.count(path) > 0; }
 
+    // Bytes of the decoded pictures held now, and what they would take at the
+    // largest size each was drawn with so far.
+    struct PictureMemory {
+        size_t decodedBytes = 0, drawnBytes = 0;
+    };
+    PictureMemory pictureMemory() const;
+
     // Pixel size of an image file, or none when it cannot be loaded.
     std::optional<std::pair<int, int>> imageSize(const std::string& path);
 
@@ -71,6 +78,7 @@ private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        mutable float drawnW = 0, drawnH = 0;  // largest destination so far
     };
     const Texture* texture(const std::string& path);
     void adopt(const std::string& path, SDL_Surface* decoded);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,11 @@ public:
 
     void registerScene(const std::string& name, Factory factory);
     bool hasScene(const std::string& name) const { return factories_.count(name) > 0; }
+    std::vector<std::string> sceneNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : factories_) names.push_back(entry.first);
+        return names;
+    }
     void gotoScene(const std::string& name, SceneOptions options = {});
     // Name of the scene on screen ("" before the first).
     const std::string& currentName() const { return currentName_; }

@@ -1,0 +1,253 @@
+// Figures of the whole app, each beside its floor measured in the same run: the
+// bare SDL program built beside this one (a window on the pure software
+// framebuffer, one clear, one present). Reports only; it never fails.
+//
+//   app_bench [ASSET_DIR]                 the offscreen rows
+//   xvfb-run -a app_bench [ASSET_DIR]     also the CPU of an animated screen in a real window
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/AppHarness.h"
+
+namespace {
+
+constexpr int kRuns = 15;
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(q * double(v.size())))];
+}
+double median(const std::vector<double>& v) { return quantile(v, 0.5); }
+
+int64_t monotonicNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+struct Launch {
+    double firstFrameMs = -1;
+    double peakMiB = 0;
+};
+
+// Starts a program with the first-frame probe preloaded and waits for it to end at its first frame.
+Launch launch(const std::vector<std::string>& argv) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const int64_t start = monotonicNs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        setenv("LD_PRELOAD", PUSHUPS_PROBE_LIB, 1);
+        setenv("PUSHUPS_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char line[64] = {};
+    const ssize_t n = read(fds[0], line, sizeof line - 1);
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Launch l;
+    if (n > 0) l.firstFrameMs = double(std::atoll(line) - start) / 1e6;
+    l.peakMiB = double(usage.ru_maxrss) / 1024;
+    return l;
+}
+
+std::vector<std::string> appArgs(const std::string& assets, const std::filesystem::path& dataDir) {
+    return {PUSHUPS_APP_EXE, "--offscreen", "--locale", "en_US", "--assets", assets, "--data-dir", dataDir.string()};
+}
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("pushups-bench-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+void row(const char* what, double value, const char* unit, double floor, double goal, const char* goalText) {
+    const double ratio = value / floor;
+    std::printf("%-46s %8.1f %-3s floor %7.1f %-3s ratio %5.2f  goal %-14s %s\n", what, value, unit, floor, unit, ratio,
+                goalText, ratio <= goal ? "met" : "NOT met");
+}
+
+void startRows(const std::string& assets) {
+    const std::vector<std::string> bare = {PUSHUPS_BARE_EXE, "--first-frame", "450", "800"};
+    const auto second = scratch("second");
+    launch(appArgs(assets, second));  // the first start of this data directory
+    std::vector<double> bareMs, bareMiB, secondMs, secondMiB, freshMs;
+    for (int i = 0; i < kRuns; ++i) {
+        const Launch b = launch(bare);
+        bareMs.push_back(b.firstFrameMs);
+        bareMiB.push_back(b.peakMiB);
+        const Launch s = launch(appArgs(assets, second));
+        secondMs.push_back(s.firstFrameMs);
+        secondMiB.push_back(s.peakMiB);
+        const auto fresh = scratch("fresh");
+        freshMs.push_back(launch(appArgs(assets, fresh)).firstFrameMs);
+        std::filesystem::remove_all(fresh);
+    }
+    std::filesystem::remove_all(second);
+    const double floorMs = median(bareMs), floorMiB = median(bareMiB);
+    row("first frame, second start (home), 450x800", median(secondMs), "ms", floorMs, 1.5, "<= 1.5x");
+    row("first frame, fresh data dir, 450x800", median(freshMs), "ms", floorMs, 2.0, "<= 2x");
+    row("peak memory, second start", median(secondMiB), "MiB", floorMiB, 2.0, "<= 2x");
+}
+
+double bareCopiesMs() {
+    const std::string command = std::string("SDL_VIDEODRIVER=offscreen ") + PUSHUPS_BARE_EXE + " --copies 720 1280";
+    FILE* p = popen(command.c_str(), "r");
+    double ms = 0;
+    if (p && std::fscanf(p, "%lf", &ms) != 1) ms = 0;
+    if (p) pclose(p);
+    return ms;
+}
+
+// One frame as the app makes it: time, timers, scene changes, then drawing.
+double frame(testing_support::AppHarness& app) {
+    app.clock().advanceMs(16);
+    const auto t = Clock::now();
+    app.runtime().step();
+    app.runtime().drawNow();
+    return msSince(t);
+}
+
+void slideRow() {
+    testing_support::AppHarness app;  // 720x1280
+    auto& scenes = app.runtime().scenes();
+    const std::string home = scenes.currentName();
+    frame(app);
+    std::vector<double> frames;
+    for (int i = 0; i < kRuns; ++i) {
+        for (auto [to, effect] : {std::pair{std::string("scenes.rules"), engine::SceneEffect::slideLeft},
+                                  std::pair{home, engine::SceneEffect::slideRight}}) {
+            scenes.gotoScene(to, {effect, 300});
+            do frames.push_back(frame(app));
+            while (scenes.transitioning());
+        }
+    }
+    const double floorMs = bareCopiesMs();
+    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (p50 %.2f ms, %zu frames)\n",
+                "slide transition p99, 720x1280, software", quantile(frames, 0.99), floorMs,
+                quantile(frames, 0.99) / floorMs, quantile(frames, 0.99) <= 8 ? "met" : "NOT met",
+                median(frames), frames.size());
+}
+
+void firstVisitRow() {
+    std::vector<double> frames;
+    std::string slowest;
+    double slowestMs = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        testing_support::AppHarness app;
+        frame(app);
+        for (const auto& name : app.runtime().scenes().sceneNames()) {
+            app.runtime().scenes().gotoScene(name);
+            const double ms = frame(app);
+            frames.push_back(ms);
+            if (ms > slowestMs) slowestMs = ms, slowest = name;
+        }
+    }
+    const double p99 = quantile(frames, 0.99);
+    std::printf("%-46s %8.2f ms  goal <= 16 ms  %s  (p50 %.2f ms, slowest %s)\n",
+                "first frame of each screen, first visit, p99", p99, p99 <= 16 ? "met" : "NOT met", median(frames),
+                slowest.c_str());
+}
+
+void pictureRow() {
+    testing_support::AppHarness app({.configure = [](fakes::FakePlatformHandles& f) {
+        f.device->widthPx = 450;
+        f.device->heightPx = 800;
+    }});
+    frame(app);
+    const auto m = app.runtime().renderer().pictureMemory();
+    const double decoded = double(m.decodedBytes) / (1 << 20), drawn = double(m.drawnBytes) / (1 << 20);
+    row("decoded pictures after home's first frame", decoded, "MiB", drawn, 1.05, "= drawn size");
+}
+
+double cpuSecondsOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = s.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(s.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The first-launch guide (a fresh data directory) loops its figure in a real window.
+void animationCpuRow(const std::string& assets) {
+    if (!std::getenv("DISPLAY")) {
+        std::printf("%-46s skipped: no X display (run the bench under xvfb-run -a)\n", "CPU, looping figure, real window");
+        return;
+    }
+    const auto data = scratch("window");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(PUSHUPS_APP_EXE, PUSHUPS_APP_EXE, "--locale", "en_US", "--assets", assets.c_str(), "--data-dir",
+              data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // start-up and the first frames
+    const double cpu0 = cpuSecondsOf(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double cores = (cpuSecondsOf(pid) - cpu0) / (msSince(t0) / 1000);
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    std::filesystem::remove_all(data);
+    std::printf("%-46s %8.3f cores over 10 s  goal <= 0.05  %s\n", "CPU, looping figure, real window", cores,
+                cores <= 0.05 ? "met" : "NOT met");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string assets = argc >= 2 ? argv[1] : PUSHUPS_BENCH_ASSET_DIR;
+    setenv("PUSHUPS_ASSETS", assets.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::printf("medians of %d runs; floors from %s in the same run\n", kRuns, PUSHUPS_BARE_EXE);
+    startRows(assets);
+    slideRow();
+    firstVisitRow();
+    pictureRow();
+    animationCpuRow(assets);
+    return 0;
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
@@ -140,15 +141,31 @@ void Runtime::step() {
 
 namespace {
 
-void collectImagePaths(const DisplayObject& o, const Renderer& r, std::vector<std::string>& out) {
-    if (!o.visible) return;
+// The pictures a screen shows once at rest: a scene sliding in counts at its place, and
+// what lies off the screen (a closed side menu) is left to load if it ever comes into view.
+void collectPictures(const DisplayObject& o, const Affine& parent, const Group* sceneLayer, const Renderer& r,
+                     std::vector<Renderer::Picture>& out) {
+    if (!o.visible || o.alpha <= 0.001f) return;
+    Affine local = o.localTransform();
+    if (o.parent() == sceneLayer) local.tx = local.ty = 0;
+    const Affine world = parent * local;
+    std::optional<Renderer::Picture> p;
     if (auto* img = dynamic_cast<const Image*>(&o)) {
-        if (!r.isLoaded(img->path)) out.push_back(img->path);
+        p = Renderer::pictureFor(img->path, img->localBox());
     } else if (auto* sprite = dynamic_cast<const Sprite*>(&o)) {
-        if (!r.isLoaded(sprite->sheet().path)) out.push_back(sprite->sheet().path);
+        p = Renderer::pictureFor(sprite->sheet(), sprite->localBox());
     } else if (o.isGroup()) {
-        for (const auto& c : static_cast<const Group&>(o).children()) collectImagePaths(*c, r, out);
+        for (const auto& c : static_cast<const Group&>(o).children()) collectPictures(*c, world, sceneLayer, r, out);
     }
+    if (!p || r.isLoaded(*p)) return;
+    const Bounds box = o.localBox();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMin, box.yMax},
+                              Vec2{box.xMax, box.yMax}}) {
+        const Vec2 q = world.apply(corner);
+        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
+    }
+    if (x1 > 0 && y1 > 0 && x0 < float(r.width()) && y0 < float(r.height())) out.push_back(std::move(*p));
 }
 
 }  // namespace
@@ -156,8 +173,8 @@ void collectImagePaths(const DisplayObject& o, const Renderer& r, std::vector<st
 void Runtime::composeFrame() {
     if (prefetchPending_) {
         // A new screen: decode its pictures together; later ones load as they are drawn.
-        std::vector<std::string> unloaded;
-        collectImagePaths(*stage_, *renderer_, unloaded);
+        std::vector<Renderer::Picture> unloaded;
+        collectPictures(*stage_, Affine{}, &stage_->sceneLayer(), *renderer_, unloaded);
         renderer_->prefetch(unloaded);
         prefetchPending_ = false;
     }

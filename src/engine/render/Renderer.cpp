@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -81,7 +83,8 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
 }
 
 Renderer::~Renderer() {
-    for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+    for (auto& [k, frames] : pictures_)
+        for (auto& t : frames) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -145,6 +148,11 @@ void Renderer::popClip() {
     }
 }
 
+void Renderer::setFillBlend(uint8_t alpha) {
+    // Opaque fills replace what is below: far cheaper than blending in software.
+    SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
 void Renderer::fillPolygon(const Affine& world, const std::vector<Vec2>& outline, Color color) {
     if (outline.size() < 3 || color.a == 0) return;
     std::vector<SDL_Vertex> v;
@@ -159,6 +167,7 @@ void Renderer::fillPolygon(const Affine& world, const std::vector<Vec2>& outline
         const Vec2 w = world.apply(p);
         v.push_back({{w.x, w.y}, c, {0, 0}});
     }
+    setFillBlend(color.a);
     std::vector<int> idx;
     for (size_t i = 1; i <= outline.size(); ++i) {
         idx.push_back(0);
@@ -184,6 +193,7 @@ void Renderer::fillStrip(const Affine& world, const std::vector<Vec2>& outer, co
         const int a = 2 * i, b = 2 * i + 1, c2 = 2 * ((i + 1) % n), d = 2 * ((i + 1) % n) + 1;
         idx.insert(idx.end(), {a, b, c2, b, d, c2});
     }
+    setFillBlend(color.a);
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
@@ -197,6 +207,7 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
             const Vec2 p = world.apply({box.xMin, box.yMin}), q = world.apply({box.xMax, box.yMax});
             const SDL_FRect r{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            setFillBlend(c.a);
             SDL_RenderFillRectF(renderer_, &r);
         } else {
             fillPolygon(world, roundedOutline(box, radius, cornerSegments(radius)), c);
@@ -252,66 +263,162 @@ const Renderer::Texture& Renderer::placeholder() {
             for (int x = 0; x < 16; ++x)
                 static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
                     ((x / 4 + y / 4) % 2) ? 0xFFFF00FFu : 0xFF000000u;
-        placeholder_ = Texture{SDL_CreateTextureFromSurface(renderer_, s), 16, 16};
+        placeholder_ = makeTexture(s);
         SDL_FreeSurface(s);
     }
     return *placeholder_;
 }
 
-void Renderer::adopt(const std::string& path, SDL_Surface* decoded) {
-    Texture t;
-    if (decoded) {
-        t = {SDL_CreateTextureFromSurface(renderer_, decoded), decoded->w, decoded->h};
-        SDL_FreeSurface(decoded);
-        if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+namespace {
+
+int boxPixels(float size) { return std::max(1, int(std::lround(std::fabs(size)))); }
+
+bool allOpaque(const SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if ((row[x] >> 24) != 0xFF) return false;
     }
-    if (!t.texture) logOnce("render: missing or unreadable image " + path);
-    textures_[path] = t;
+    return true;
 }
 
-const Renderer::Texture* Renderer::texture(const std::string& path) {
-    if (textures_.count(path) == 0) adopt(path, IMG_Load((assetDir_ + "/" + path).c_str()));
-    const Texture& stored = textures_[path];
-    return stored.texture ? &stored : nullptr;
+// The part of `source` given, scaled down to w x h when it is larger, as ARGB8888.
+SDL_Surface* cutAndScale(SDL_Surface* source, SDL_Rect part, int w, int h) {
+    // Each axis shrinks to the box, never grows: a larger box is still stretched when drawn.
+    w = w > 0 ? std::min(w, part.w) : part.w;
+    h = h > 0 ? std::min(h, part.h) : part.h;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_Rect whole{0, 0, w, h};
+    const int done = (w == part.w && h == part.h) ? SDL_BlitSurface(source, &part, out, &whole)
+                                                   : SDL_SoftStretchLinear(source, &part, out, &whole);
+    if (done != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    return out;
 }
 
-void Renderer::prefetch(const std::vector<std::string>& paths) {
-    std::vector<std::string> todo;
-    for (const auto& p : paths)
-        if (!isLoaded(p) && std::find(todo.begin(), todo.end(), p) == todo.end()) todo.push_back(p);
+}  // namespace
+
+Renderer::Picture Renderer::pictureFor(const std::string& path, const Bounds& box) {
+    return {path, boxPixels(box.width()), boxPixels(box.height())};
+}
+
+Renderer::Picture Renderer::pictureFor(const ImageSheet& sheet, const Bounds& frameBox) {
+    return {sheet.path, boxPixels(frameBox.width()), boxPixels(frameBox.height()), sheet.columns, sheet.rows,
+            sheet.frameCount};
+}
+
+std::vector<SDL_Surface*> Renderer::decode(const Picture& p) const {
+    std::vector<SDL_Surface*> out;
+    SDL_Surface* loaded = IMG_Load((assetDir_ + "/" + p.path).c_str());
+    if (!loaded) return out;
+    SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!file) return out;
+    if (p.frames == 0) {
+        out.push_back(cutAndScale(file, {0, 0, file->w, file->h}, p.w, p.h));
+    } else if (p.columns > 0 && p.rows > 0 && file->w % p.columns == 0 && file->h % p.rows == 0 &&
+               p.frames <= p.columns * p.rows) {
+        // Each frame cut once, so a neighbour's edge never bleeds into it when scaled.
+        const int fw = file->w / p.columns, fh = file->h / p.rows;
+        for (int i = 0; i < p.frames; ++i)
+            out.push_back(cutAndScale(file, {i % p.columns * fw, i / p.columns * fh, fw, fh}, p.w, p.h));
+    }
+    SDL_FreeSurface(file);
+    return out;
+}
+
+Renderer::Texture Renderer::makeTexture(SDL_Surface* surface) {
+    Texture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, allOpaque(surface)};
+    if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    return t;
+}
+
+void Renderer::adopt(const Picture& picture, std::vector<SDL_Surface*> decoded) {
+    Frames frames;
+    bool complete = !decoded.empty();
+    for (SDL_Surface* s : decoded) {
+        if (s) frames.push_back(makeTexture(s));
+        complete = complete && s && frames.back().texture;
+        SDL_FreeSurface(s);
+    }
+    if (!complete) {
+        for (auto& t : frames) SDL_DestroyTexture(t.texture);
+        frames.clear();
+        if (picture.frames > 0 && imageSize(picture.path))
+            logOnce("render: image sheet " + picture.path + " does not fit its geometry");
+        else
+            logOnce("render: missing or unreadable image " + picture.path);
+    }
+    pictures_[picture] = std::move(frames);
+}
+
+const Renderer::Frames& Renderer::frames(const Picture& picture) {
+    auto found = pictures_.find(picture);
+    if (found != pictures_.end()) return found->second;
+    adopt(picture, decode(picture));
+    return pictures_[picture];
+}
+
+void Renderer::prefetch(const std::vector<Picture>& pictures) {
+    std::vector<Picture> todo;
+    for (const auto& p : pictures)
+        if (!isLoaded(p) && std::find_if(todo.begin(), todo.end(), [&](const Picture& q) {
+                                return !(p < q) && !(q < p);
+                            }) == todo.end())
+            todo.push_back(p);
     if (todo.size() < 2) return;
-    // Decoding is thread-safe; textures are made on this thread afterwards.
+    // Decoding and scaling are thread-safe; textures are made on this thread afterwards.
     const size_t workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    std::vector<SDL_Surface*> decoded(todo.size(), nullptr);
+    std::vector<std::vector<SDL_Surface*>> decoded(todo.size());
     std::vector<std::future<void>> running;
     for (size_t w = 0; w < workers; ++w)
         running.push_back(std::async(std::launch::async, [&, w] {
-            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = IMG_Load((assetDir_ + "/" + todo[i]).c_str());
+            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = decode(todo[i]);
         }));
     for (auto& r : running) r.get();
-    for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], decoded[i]);
+    for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], std::move(decoded[i]));
 }
 
 Renderer::PictureMemory Renderer::pictureMemory() const {
     PictureMemory m;
-    for (const auto& [path, t] : textures_) {
-        if (!t.texture) continue;
-        m.decodedBytes += size_t(t.w) * size_t(t.h) * 4;
-        m.drawnBytes += size_t(std::ceil(std::min(float(t.w), t.drawnW))) * size_t(std::ceil(std::min(float(t.h), t.drawnH))) * 4;
-    }
+    for (const auto& [picture, frames] : pictures_)
+        for (const auto& t : frames) {
+            m.decodedBytes += size_t(t.w) * size_t(t.h) * 4;
+            m.drawnBytes += size_t(std::ceil(std::min(float(t.w), t.drawnW))) *
+                            size_t(std::ceil(std::min(float(t.h), t.drawnH))) * 4;
+        }
     return m;
 }
 
 std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {
-    const Texture* t = texture(path);
-    if (!t) return std::nullopt;
-    return std::make_pair(t->w, t->h);
+    // A PNG's size stands in its header, so nothing is decoded for it.
+    std::ifstream in(assetDir_ + "/" + path, std::ios::binary);
+    unsigned char head[24] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
+        SDL_Surface* s = IMG_Load((assetDir_ + "/" + path).c_str());
+        if (!s) return std::nullopt;
+        const auto size = std::make_pair(s->w, s->h);
+        SDL_FreeSurface(s);
+        return size;
+    }
+    const auto bigEndian = [&](int at) {
+        return int(uint32_t(head[at]) << 24 | uint32_t(head[at + 1]) << 16 | uint32_t(head[at + 2]) << 8 | head[at + 3]);
+    };
+    return std::make_pair(bigEndian(16), bigEndian(20));
 }
 
 void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                            std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha) {
+    const Uint8 a = toSdl(color, alpha).a;
     SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t.texture, toSdl(color, alpha).a);
+    SDL_SetTextureAlphaMod(t.texture, a);
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const float sx = world.scaleX(), sy = world.scaleY();
     const float w = box.width() * std::fabs(sx), h = box.height() * std::fabs(sy);
     if (w < 0.01f || h < 0.01f) return;
@@ -329,27 +436,34 @@ void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& 
         SDL_RenderCopyExF(renderer_, t.texture, source ? &src : nullptr, &dst, angle, nullptr, flip);
 }
 
+bool Renderer::outsideView(const Affine& world, const Bounds& box) const {
+    Bounds view{0, 0, float(width_), float(height_)};
+    if (!clips_.empty()) view = clips_.back();
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMin, box.yMax},
+                              Vec2{box.xMax, box.yMax}}) {
+        const Vec2 p = world.apply(corner);
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return x1 <= view.xMin || y1 <= view.yMin || x0 >= view.xMax || y0 >= view.yMax;
+}
+
 void Renderer::drawImage(const Affine& world, const Bounds& box, const std::string& path,
                          std::optional<std::tuple<int, int, int, int>> source, Color tint, float alpha) {
-    const Texture* t = texture(path);
-    if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
-    drawTexture(*t, world, box, source, tint, alpha);
+    // A picture outside the view (a closed side menu) is neither decoded nor drawn.
+    if (outsideView(world, box)) return;
+    // A part of a picture is cut from the file as it is.
+    const Frames& f = frames(source ? Picture{path} : pictureFor(path, box));
+    if (f.empty()) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    drawTexture(f.front(), world, box, source, tint, alpha);
 }
 
 void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame,
                               float alpha) {
-    const Texture* t = texture(sheet.path);
-    const bool fits = t && sheet.columns > 0 && sheet.rows > 0 && t->w % sheet.columns == 0 &&
-                      t->h % sheet.rows == 0 && sheet.frameCount <= sheet.columns * sheet.rows &&
-                      frame >= 1 && frame <= sheet.frameCount;
-    if (!fits) {
-        if (t) logOnce("render: image sheet " + sheet.path + " does not fit its geometry");
-        return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
-    }
-    const int fw = t->w / sheet.columns, fh = t->h / sheet.rows;
-    const int index = frame - 1;
-    drawTexture(*t, world, box, std::make_tuple(index % sheet.columns * fw, index / sheet.columns * fh, fw, fh),
-                Color{}, alpha);
+    if (outsideView(world, box)) return;
+    const Frames& f = frames(pictureFor(sheet, box));
+    if (frame < 1 || frame > int(f.size())) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    drawTexture(f[size_t(frame - 1)], world, box, std::nullopt, Color{}, alpha);
 }
 
 void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -59,10 +60,24 @@ public:
     void drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
                       const std::string& text, Color color, float alpha);
 
-    // Decodes the image files not loaded yet on several threads at once, so the
+    // A picture as a screen draws it: the file, and the pixel size of the box it
+    // fills (a sheet: of one frame). Pictures are decoded once per drawn size and
+    // scaled down to it at load, so a frame copies them 1:1.
+    struct Picture {
+        std::string path;
+        int w = 0, h = 0;
+        int columns = 0, rows = 0, frames = 0;  // a sheet when frames > 0
+        bool operator<(const Picture& o) const {
+            return std::tie(path, w, h, columns, rows, frames) < std::tie(o.path, o.w, o.h, o.columns, o.rows, o.frames);
+        }
+    };
+    static Picture pictureFor(const std::string& path, const Bounds& box);
+    static Picture pictureFor(const ImageSheet& sheet, const Bounds& frameBox);
+
+    // Decodes the pictures not loaded yet on several threads at once, so the
     // first frame of a screen does not wait for them one by one.
-    void prefetch(const std::vector<std::string>& paths);
-    bool isLoaded(const std::string& path) const { return textures_.count(path) > 0; }
+    void prefetch(const std::vector<Picture>& pictures);
+    bool isLoaded(const Picture& picture) const { return pictures_.count(picture) > 0; }
 
     // Bytes of the decoded pictures held now, and what they would take at the
     // largest size each was drawn with so far.
@@ -71,17 +86,24 @@ public:
     };
     PictureMemory pictureMemory() const;
 
-    // Pixel size of an image file, or none when it cannot be loaded.
+    // Pixel size of an image file, or none when it cannot be read.
     std::optional<std::pair<int, int>> imageSize(const std::string& path);
 
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        bool opaque = false;  // every pixel fully covering: copied without blending
         mutable float drawnW = 0, drawnH = 0;  // largest destination so far
     };
-    const Texture* texture(const std::string& path);
-    void adopt(const std::string& path, SDL_Surface* decoded);
+    // One texture for a picture, one per frame for a sheet; empty when unreadable.
+    using Frames = std::vector<Texture>;
+    const Frames& frames(const Picture& picture);
+    std::vector<SDL_Surface*> decode(const Picture& picture) const;
+    void adopt(const Picture& picture, std::vector<SDL_Surface*> decoded);
+    Texture makeTexture(SDL_Surface* surface);
+    void setFillBlend(uint8_t alpha);
+    bool outsideView(const Affine& world, const Bounds& box) const;
     const Texture& placeholder();
     void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);
@@ -99,7 +121,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     int64_t frameTimeMs_ = 0;
-    std::map<std::string, Texture> textures_;
+    std::map<Picture, Frames> pictures_;
     std::map<std::tuple<std::string, int, std::string>, Texture> textLines_;
     std::optional<Texture> placeholder_;
     std::vector<Bounds> clips_;

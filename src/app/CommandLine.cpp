@@ -39,7 +39,7 @@ const std::vector<Option>& options() {
          [](CommandLine& cl, const std::string& v) { return keep(cl.config, v); }},
         {"--assets", "DIR", "pictures, sounds and string tables (default: assets/ beside the program)",
          [](CommandLine& cl, const std::string& v) { return keep(cl.assets, v); }},
-        {"--screenshot", "FILE", "run for a moment, save a PNG of the screen and quit",
+        {"--screenshot", "FILE", "save a PNG of the first screen once nothing is pending, and quit",
          [](CommandLine& cl, const std::string& v) -> Result {
              const auto folder = std::filesystem::absolute(v).parent_path();
              std::error_code ec;
@@ -50,6 +50,13 @@ const std::vector<Option>& options() {
         {"--offscreen", "", "with --screenshot: draw into memory, no window or display needed",
          [](CommandLine& cl, const std::string&) -> Result {
              cl.offscreen = true;
+             return std::nullopt;
+         }},
+        {"--renderer", "software|accelerated", "how a window is drawn (default: the GPU when there is one)",
+         [](CommandLine& cl, const std::string& v) -> Result {
+             if (v == "software") cl.renderer = engine::WindowRenderer::software;
+             else if (v == "accelerated") cl.renderer = engine::WindowRenderer::accelerated;
+             else return "--renderer takes software or accelerated, not '" + v + "'";
              return std::nullopt;
          }},
         {"--help", "", "this text",

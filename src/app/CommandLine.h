@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "platform/desktop/DesktopDevice.h"
 
 namespace app {
@@ -13,6 +14,7 @@ struct CommandLine {
     platform::DeviceKind device = platform::DeviceKind::phone;
     std::optional<std::string> locale, dataDir, config, assets, screenshot;
     bool offscreen = false;
+    engine::WindowRenderer renderer = engine::WindowRenderer::automatic;
     bool help = false;
 
     // A wrong argument: the message names it; the usage follows it on stderr.

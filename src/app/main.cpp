@@ -88,14 +88,13 @@ int main(int argc, char** argv) {
         ro.height = po.heightPx;
         ro.assetDir = assetDir;
         ro.target = cl.offscreen ? engine::RenderTarget::offscreen : engine::RenderTarget::window;
+        ro.windowRenderer = cl.renderer;
         app::RunningApp running(platform, log, ro, {dataDir, assetDir, std::move(config)});
         engine::Runtime& runtime = running.runtime();
         running.app().start();
         if (cl.screenshot) {
-            for (int i = 0; i < 60; ++i) {
-                runtime.step();
-                SDL_Delay(16);
-            }
+            // What a user sees once the first screen has come to rest.
+            if (!runtime.runUntilSettled(10000)) log.line("screenshot: the screen did not come to rest in 10 s");
             if (runtime.savePng(*cl.screenshot)) return 0;
             std::fprintf(stderr, "pushups: could not save the screenshot to %s: %s\n", cl.screenshot->c_str(),
                          SDL_GetError());

@@ -51,7 +51,7 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
     renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,
-                                           options_.assetDir, *fonts_, log_);
+                                           options_.assetDir, *fonts_, log_, options_.windowRenderer);
     stage_ = std::make_unique<Stage>(float(options_.width), float(options_.height));
     input_ = std::make_unique<InputDispatcher>(*stage_);
     scenes_ = std::make_unique<SceneManager>(*this, log_);
@@ -134,20 +134,21 @@ void Runtime::step() {
     scenes_->applyPending();
     if (scenes_->currentName() != before) dirty_ = prefetchPending_ = true;
     stage_->flushDestroyed();
-    if (stage_->hasRunningAnimation()) dirty_ = true;
+    // A looping picture asks for a frame only when it shows its next one.
+    if (nextPictureChangeMs_ && stage_->timeMs() >= *nextPictureChangeMs_) dirty_ = true;
     if (dirty_ && options_.drawEveryFrame) drawNow();
     dirty_ = false;
 }
 
 namespace {
 
-// The pictures a screen shows once at rest: a scene sliding in counts at its place, and
+// The pictures a screen shows once at rest: the scene sliding in counts at its place, and
 // what lies off the screen (a closed side menu) is left to load if it ever comes into view.
-void collectPictures(const DisplayObject& o, const Affine& parent, const Group* sceneLayer, const Renderer& r,
-                     std::vector<Renderer::Picture>& out) {
+void collectPictures(const DisplayObject& o, const Affine& parent, const DisplayObject* sceneView,
+                     const Renderer& r, std::vector<Renderer::Picture>& out) {
     if (!o.visible || o.alpha <= 0.001f) return;
     Affine local = o.localTransform();
-    if (o.parent() == sceneLayer) local.tx = local.ty = 0;
+    if (&o == sceneView) local.tx = local.ty = 0;
     const Affine world = parent * local;
     std::optional<Renderer::Picture> p;
     if (auto* img = dynamic_cast<const Image*>(&o)) {
@@ -155,7 +156,7 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Group* 
     } else if (auto* sprite = dynamic_cast<const Sprite*>(&o)) {
         p = Renderer::pictureFor(sprite->sheet(), sprite->localBox());
     } else if (o.isGroup()) {
-        for (const auto& c : static_cast<const Group&>(o).children()) collectPictures(*c, world, sceneLayer, r, out);
+        for (const auto& c : static_cast<const Group&>(o).children()) collectPictures(*c, world, sceneView, r, out);
     }
     if (!p || r.isLoaded(*p)) return;
     const Bounds box = o.localBox();
@@ -174,12 +175,14 @@ void Runtime::composeFrame() {
     if (prefetchPending_) {
         // A new screen: decode its pictures together; later ones load as they are drawn.
         std::vector<Renderer::Picture> unloaded;
-        collectPictures(*stage_, Affine{}, &stage_->sceneLayer(), *renderer_, unloaded);
+        const DisplayObject* sceneView = scenes_->current() ? &scenes_->current()->view() : nullptr;
+        collectPictures(*stage_, Affine{}, sceneView, *renderer_, unloaded);
         renderer_->prefetch(unloaded);
         prefetchPending_ = false;
     }
     renderer_->beginFrame(options_.background, stage_->timeMs());
     stage_->draw(*renderer_, Affine{}, 1.f);
+    nextPictureChangeMs_ = stage_->nextAnimationChangeMs(stage_->timeMs());
     ++framesDrawn_;
 }
 
@@ -246,19 +249,43 @@ void Runtime::pumpSdlEvents(int waitMs) {
     }
 }
 
+int Runtime::waitBeforeNextFrameMs(int64_t frameStartMs) const {
+    if (suspended_) return kIdleWaitMs;
+    if (scheduler_.hasRunningTweens() || scenes_->transitioning())
+        return int(std::max<int64_t>(1, kFrameMs - (clock_.monotonicMs() - frameStartMs)));
+    // Otherwise nothing moves until the next timer or the next picture of a looping sprite.
+    std::optional<int64_t> due = scheduler_.nextTimerDue();
+    if (nextPictureChangeMs_ && (!due || *nextPictureChangeMs_ < *due)) due = nextPictureChangeMs_;
+    return due ? int(std::clamp<int64_t>(*due - timeMs(), 1, kIdleWaitMs)) : kIdleWaitMs;
+}
+
+bool Runtime::settled() const {
+    const auto due = scheduler_.nextTimerDue();
+    return !dirty_ && !prefetchPending_ && !scenes_->transitioning() && !scheduler_.hasRunningTweens() &&
+           !(due && *due <= timeMs());
+}
+
 void Runtime::run() {
     while (!quit_) {
         const int64_t frameStart = clock_.monotonicMs();
         step();
         if (quit_) break;
-        int waitMs = kIdleWaitMs;
-        if (animating() && !suspended_) {
-            waitMs = int(std::max<int64_t>(1, kFrameMs - (clock_.monotonicMs() - frameStart)));
-        } else if (auto due = scheduler_.nextTimerDue(); due && !suspended_) {
-            waitMs = int(std::clamp<int64_t>(*due - timeMs(), 1, kIdleWaitMs));
-        }
-        pumpSdlEvents(waitMs);
+        pumpSdlEvents(waitBeforeNextFrameMs(frameStart));
+        // At most one frame per display refresh: input that comes sooner waits for the next one.
+        const int64_t rest = kFrameMs - (clock_.monotonicMs() - frameStart);
+        if (rest > 0 && dirty_) SDL_Delay(Uint32(rest));
     }
+}
+
+bool Runtime::runUntilSettled(int maxMs) {
+    const int64_t until = clock_.monotonicMs() + maxMs;
+    while (!quit_ && clock_.monotonicMs() < until) {
+        const int64_t frameStart = clock_.monotonicMs();
+        step();
+        if (framesDrawn_ > 0 && settled()) return true;
+        pumpSdlEvents(waitBeforeNextFrameMs(frameStart));
+    }
+    return false;
 }
 
 }  // namespace engine

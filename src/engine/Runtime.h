@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct RuntimeOptions {
     RenderTarget target = RenderTarget::window;
     std::string title = "pushups";
     std::string assetDir;
+    WindowRenderer windowRenderer = WindowRenderer::automatic;
     // Offscreen runs may skip drawing until a picture is asked for.
     bool drawEveryFrame = true;
     Color background = Color::rgb(0xEEEEEE);
@@ -92,6 +94,9 @@ public:
     void step();
     // The app's main loop, until quit is asked for.
     void run();
+    // Runs frames until one has been drawn and nothing is pending (no scene change,
+    // tween or due timer), at most maxMs; false when time ran out or quit was asked.
+    bool runUntilSettled(int maxMs);
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
     // Safe from any thread: wakes the loop from its wait.
@@ -109,6 +114,8 @@ public:
 
 private:
     void composeFrame();
+    bool settled() const;
+    int waitBeforeNextFrameMs(int64_t frameStartMs) const;
     void pumpSdlEvents(int waitMs);
     void handleSdlEvent(const void* event);
 
@@ -137,6 +144,7 @@ private:
     bool prefetchPending_ = true;
     bool mouseDown_ = false;
     uint64_t framesDrawn_ = 0;
+    std::optional<int64_t> nextPictureChangeMs_;
     uint32_t wakeEvent_ = 0;
 };
 

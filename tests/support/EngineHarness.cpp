@@ -9,13 +9,13 @@ std::string testAssetDir() {
     return PUSHUPS_TEST_ASSET_DIR;
 }
 
-EngineParts::EngineParts(int width, int height) {
+EngineParts::EngineParts(int width, int height, bool drawEveryFrame) {
     engine::RuntimeOptions options;
     options.width = width;
     options.height = height;
     options.target = engine::RenderTarget::offscreen;
     options.assetDir = testAssetDir();
-    options.drawEveryFrame = false;
+    options.drawEveryFrame = drawEveryFrame;
     runtime = std::make_unique<engine::Runtime>(options, clock, log);
 }
 

@@ -13,18 +13,19 @@ std::string testAssetDir();
 
 // Built before the driver that acts on it.
 struct EngineParts {
-    EngineParts(int width, int height);
+    EngineParts(int width, int height, bool drawEveryFrame);
     fakes::VirtualClock clock;
     platform::Log log{platform::Log::Echo::quiet};
     std::unique_ptr<engine::Runtime> runtime;
 };
 
 // The engine alone, offscreen, on a virtual clock: for engine and widget tests.
-// Frames are not drawn unless a screenshot or a pixel is asked for.
+// Frames are not drawn unless a screenshot or a pixel is asked for, or drawEveryFrame
+// lets each step draw as the app does when something changed.
 class EngineHarness : private EngineParts, public UserDriver {
 public:
-    explicit EngineHarness(int width = 360, int height = 640)
-        : EngineParts(width, height), UserDriver(*EngineParts::runtime, EngineParts::clock) {}
+    explicit EngineHarness(int width = 360, int height = 640, bool drawEveryFrame = false)
+        : EngineParts(width, height, drawEveryFrame), UserDriver(*EngineParts::runtime, EngineParts::clock) {}
 
     engine::Runtime& rt() { return *EngineParts::runtime; }
     engine::Stage& stage() { return rt().stage(); }

@@ -203,6 +203,50 @@ TEST(Sprite, FramesFollowTheSequenceTime) {
     EXPECT_EQ(s.currentFrame(), 6);
 }
 
+TEST(Sprite, ALoopingSpriteDrawsAFrameOnlyWhenItsPictureChanges) {
+    EngineHarness h(360, 640, true);
+    auto& s = h.scene().add<Sprite>(ImageSheet{"images/pushups/2.png", 2, 4, 8},
+                                    std::vector<Sequence>{{"pushup", 1, 8, 1000}}, 157, 76);
+    s.play();
+    h.advance(16);
+    const uint64_t start = h.rt().framesDrawn();
+    h.advance(2000);
+    EXPECT_EQ(h.rt().framesDrawn() - start, 16u);  // eight pictures a second, not sixty frames
+    s.pause();
+    h.advance(200);
+    const uint64_t paused = h.rt().framesDrawn();
+    h.advance(2000);
+    EXPECT_EQ(h.rt().framesDrawn(), paused);
+}
+
+TEST(Rendering, PicturesAreDecodedAtTheSizeTheyAreDrawnWithAndOnlyWhenOnScreen) {
+    EngineHarness h(200, 200);
+    h.scene().add<Image>("images/kubok.png", 90, 90).setPosition(50, 50);  // a 384-pixel file
+    h.scene().add<Sprite>(ImageSheet{"images/pushups/2.png", 2, 4, 8}, std::vector<Sequence>{}, 60, 30)
+        .setPosition(150, 150);
+    h.scene().add<Image>("images/header.png", 100, 20).setPosition(-300, 10);  // off the screen
+    h.rt().drawNow();
+    EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, size_t(90 * 90 + 8 * 60 * 30) * 4);
+}
+
+TEST(Rendering, OnlyFullyCoveringFillsAndPicturesSkipBlending) {
+    EngineHarness h(100, 100);
+    h.scene().add<Rect>(100, 100, Color::rgb(0xFF0000)).setPosition(50, 50);
+    auto& veil = h.scene().add<Rect>(50, 100, Color::rgb(0x0000FF));
+    veil.setPosition(25, 50);
+    veil.alpha = 0.5f;
+    auto& header = h.scene().add<Image>("images/header.png", 50, 100);  // a picture without transparency
+    header.setPosition(75, 50);
+    h.rt().drawNow();
+    const Color opaque = h.rt().renderer().pixel(75, 50);
+    header.alpha = 0.5f;
+    h.rt().drawNow();
+    const Color veiled = h.rt().renderer().pixel(75, 50);
+    EXPECT_NEAR(h.rt().renderer().pixel(25, 50).r, 128, 2);  // half the red below shows through
+    EXPECT_NEAR(h.rt().renderer().pixel(25, 50).b, 128, 2);
+    EXPECT_NEAR(veiled.r, (opaque.r + 255) / 2, 2);
+}
+
 TEST(Rendering, MissingImageDrawsPlaceholderAndLogsPath) {
     EngineHarness h(64, 64);
     auto& img = h.scene().add<Image>("images/does-not-exist.png", 64, 64);

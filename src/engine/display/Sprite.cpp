@@ -61,6 +61,15 @@ int Sprite::frameAt(int64_t timeMs) const {
     return seq.direction == SequenceDirection::forward ? seq.start + offset : seq.start + seq.count - 1 - offset;
 }
 
+std::optional<int64_t> Sprite::nextFrameChangeMs(int64_t timeMs) const {
+    const Sequence& seq = sequences_[sequence_];
+    if (!playing_ || seq.count <= 1 || seq.timeMs <= 0) return std::nullopt;
+    const int64_t start = startTime(timeMs);
+    const int64_t step = (timeMs - start) * seq.count / seq.timeMs + 1;
+    // The first moment whose elapsed time reaches frame step: ceil(step * timeMs / count).
+    return start + (step * seq.timeMs + seq.count - 1) / seq.count;
+}
+
 int Sprite::currentFrame() {
     Stage* s = stage();
     return frameAt(s ? s->timeMs() : startMs_);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     const std::string& sequenceName() const;
     // Sheet frame (1-based) shown at the given engine time.
     int frameAt(int64_t timeMs) const;
+    // Engine time after `timeMs` at which a playing sprite shows its next frame; none when paused.
+    std::optional<int64_t> nextFrameChangeMs(int64_t timeMs) const;
     // Sheet frame shown now (uses the stage's clock; the first frame when off stage).
     int currentFrame();
 

@@ -30,4 +30,19 @@ static bool anyPlayingSprite(const DisplayObject& o) {
 
 bool Stage::hasRunningAnimation() const { return anyPlayingSprite(*this); }
 
+static void earliestChange(const DisplayObject& o, int64_t timeMs, std::optional<int64_t>& due) {
+    if (!o.visible || o.alpha <= 0.001f) return;
+    if (auto* s = dynamic_cast<const Sprite*>(&o)) {
+        if (auto next = s->nextFrameChangeMs(timeMs); next && (!due || *next < *due)) due = next;
+    } else if (o.isGroup()) {
+        for (const auto& c : static_cast<const Group&>(o).children()) earliestChange(*c, timeMs, due);
+    }
+}
+
+std::optional<int64_t> Stage::nextAnimationChangeMs(int64_t timeMs) const {
+    std::optional<int64_t> due;
+    earliestChange(*this, timeMs, due);
+    return due;
+}
+
 }  // namespace engine

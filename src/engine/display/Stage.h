@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/display/Group.h"
@@ -34,6 +35,8 @@ public:
 
     // True while some visible sprite is playing, so frames must keep coming.
     bool hasRunningAnimation() const;
+    // Earliest engine time after `timeMs` at which a visible playing sprite changes its picture.
+    std::optional<int64_t> nextAnimationChangeMs(int64_t timeMs) const;
 
 private:
     Group* sceneLayer_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <stdexcept>
@@ -61,7 +62,7 @@ std::vector<Vec2> circleOutline(Vec2 c, float r, int segments) {
 }  // namespace
 
 Renderer::Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
-                   Fonts& fonts, platform::Log& log)
+                   Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer)
     : target_(target), width_(width), height_(height), assetDir_(std::move(assetDir)), fonts_(fonts), log_(log) {
     if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) log_.line(std::string("render: IMG_Init: ") + IMG_GetError());
     if (target == RenderTarget::window) {
@@ -70,8 +71,7 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_SHOWN);
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        openWindowRenderer(windowRenderer);
     } else {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) throw std::runtime_error(std::string("cannot create a frame surface: ") + SDL_GetError());
@@ -88,8 +88,59 @@ Renderer::~Renderer() {
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_ && !window_) SDL_FreeSurface(surface_);  // a window's surface belongs to the window
     if (window_) SDL_DestroyWindow(window_);
+}
+
+namespace {
+
+// Whether this machine has a GPU the window could draw with.
+bool hasRenderNode() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// The GL implementation behind the current renderer's context, if it is GL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned);
+    GetString getString = nullptr;
+    void* symbol = SDL_GL_GetProcAddress("glGetString");
+    std::memcpy(&getString, &symbol, sizeof getString);
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool softwareGl(const std::string& name) {
+    for (const char* s : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (name.find(s) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+void Renderer::openWindowRenderer(WindowRenderer choice) {
+    // A GL stack that draws on the processor costs far more than drawing into the window's
+    // pixels directly, so without a GPU the window is drawn in software.
+    if (choice == WindowRenderer::automatic && !hasRenderNode()) choice = WindowRenderer::software;
+    if (choice != WindowRenderer::software) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer_ && choice == WindowRenderer::automatic && softwareGl(glRendererName(renderer_))) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
+        if (renderer_) {
+            software_ = false;
+            return;
+        }
+    }
+    // The window's own pixels, never a GL texture standing in for them.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    surface_ = SDL_GetWindowSurface(window_);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
 }
 
 void Renderer::logOnce(const std::string& message) {
@@ -104,7 +155,10 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
     SDL_RenderClear(renderer_);
 }
 
-void Renderer::endFrame() { SDL_RenderPresent(renderer_); }
+void Renderer::endFrame() {
+    SDL_RenderPresent(renderer_);
+    if (window_ && surface_) SDL_UpdateWindowSurface(window_);
+}
 
 bool Renderer::savePng(const std::string& path) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);

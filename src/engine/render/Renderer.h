@@ -25,19 +25,24 @@ class Fonts;
 struct ImageSheet;
 
 enum class RenderTarget { window, offscreen };
+// How a window is drawn: on the GPU, on the processor into the window's own
+// pixels, or whichever is faster here (the processor when the only GL is a software one).
+enum class WindowRenderer { automatic, software, accelerated };
 
 // The one place that talks to SDL_Renderer: a window in the app, a software
 // renderer on a memory surface offscreen. Textures and rendered text lines are cached.
 class Renderer {
 public:
     Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
-             Fonts& fonts, platform::Log& log);
+             Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer = WindowRenderer::automatic);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     void beginFrame(Color clear, int64_t timeMs);
     void endFrame();
+    // Whether the window is drawn on the processor (offscreen always is).
+    bool software() const { return software_; }
     int64_t frameTimeMs() const { return frameTimeMs_; }
     bool savePng(const std::string& path);
     // Colour of one pixel of the last frame (offscreen and window alike).
@@ -111,6 +116,7 @@ private:
     void fillStrip(const Affine& world, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
                    Color color);
     void logOnce(const std::string& message);
+    void openWindowRenderer(WindowRenderer choice);
 
     RenderTarget target_;
     int width_, height_;
@@ -120,6 +126,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = true;
     int64_t frameTimeMs_ = 0;
     std::map<Picture, Frames> pictures_;
     std::map<std::tuple<std::string, int, std::string>, Texture> textLines_;

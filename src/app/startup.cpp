@@ -6,6 +6,7 @@
 #include "app/data/constants.h"
 #include "app/data/settings.h"
 #include "app/data/statistic.h"
+#include "app/data/batch.h"
 #include "app/data/store.h"
 #include "app/keys.h"
 #include "app/scenes/GdprScene.h"
@@ -149,11 +150,16 @@ void App::decideDeviceClass() {
 }
 
 void App::insertStartRows(bool newDatabase) {
-    if (!store_->find(statistic::programChange)) store_->insert(statistic::programChange, false);
-    if (!newDatabase) return;
-    store_->insert(settings::notificationEnabled, true);
-    store_->insert(settings::notificationDelay, 48);
-    store_->insert(settings::AutoMode, false);
+    const bool missingProgramChange = !store_->find(statistic::programChange);
+    if (!missingProgramChange && !newDatabase) return;
+    // One transaction: one wait for the disk instead of one per row.
+    store_->transaction([&](Batch& batch) {
+        if (missingProgramChange) batch.insert(statistic::programChange, false);
+        if (!newDatabase) return;
+        batch.insert(settings::notificationEnabled, true);
+        batch.insert(settings::notificationDelay, 48);
+        batch.insert(settings::AutoMode, false);
+    });
 }
 
 std::string_view App::firstScene() {

@@ -3,6 +3,8 @@
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 
+#include <filesystem>
+
 #include "platform/Log.h"
 
 namespace engine {
@@ -15,6 +17,10 @@ std::pair<std::string, std::string> familyAndStyle(const std::string& fontName) 
     if (dash == std::string::npos) return {fontName, "Regular"};
     return {fontName.substr(0, dash), fontName.substr(dash + 1)};
 }
+
+// Where the Debian package fonts-roboto-unhinted puts the app's fonts. They are opened
+// there directly: starting fontconfig costs more than drawing the whole first frame.
+constexpr const char* kFontDirectories[] = {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"};
 
 size_t utf8CharLength(unsigned char lead) {
     if (lead < 0x80) return 1;
@@ -38,6 +44,11 @@ Fonts::~Fonts() {
 
 std::string Fonts::fileFor(const std::string& fontName) {
     if (auto it = files_.find(fontName); it != files_.end()) return it->second;
+    for (const char* dir : kFontDirectories) {
+        const std::string path = std::string(dir) + "/" + fontName + ".ttf";
+        if (std::filesystem::is_regular_file(path)) return files_[fontName] = path;
+    }
+    log_.line("fonts: " + fontName + " is not in " + kFontDirectories[0] + "; asking fontconfig for it");
     const auto [family, style] = familyAndStyle(fontName);
     std::string file;
     if (!config_) config_ = FcInitLoadConfigAndFonts();

@@ -1,7 +1,8 @@
 #include "platform/desktop/DesktopAudio.h"
 
+#include "platform/desktop/MixerLibrary.h"
+
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,11 +17,11 @@ DesktopAudio::DesktopAudio(std::filesystem::path assetDir, Log& log) : assetDir_
 
 DesktopAudio::~DesktopAudio() {
     if (device_ != DeviceState::open) return;
-    Mix_HaltChannel(-1);
+    mixer_->haltChannel(-1);
     for (auto& [path, chunk] : chunks_)
-        if (chunk) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
-    Mix_Quit();
+        if (chunk) mixer_->freeChunk(chunk);
+    mixer_->closeAudio();
+    mixer_->quit();
     if (startedAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -34,16 +35,25 @@ bool DesktopAudio::openDevice() {
         }
         startedAudioSubsystem_ = true;
     }
-    Mix_Init(MIX_INIT_MP3);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log_.line(std::string("audio: no audio device, sounds are off (") + Mix_GetError() + ")");
-        Mix_Quit();
+    std::string error;
+    mixer_ = MixerLibrary::open(error);
+    if (!mixer_) {
+        log_.line("audio: cannot load SDL2_mixer, sounds are off (" + error + ")");
         if (startedAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         startedAudioSubsystem_ = false;
         device_ = DeviceState::unavailable;
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    mixer_->init(MIX_INIT_MP3);
+    if (mixer_->openAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        log_.line(std::string("audio: no audio device, sounds are off (") + SDL_GetError() + ")");
+        mixer_->quit();
+        if (startedAudioSubsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        startedAudioSubsystem_ = false;
+        device_ = DeviceState::unavailable;
+        return false;
+    }
+    mixer_->allocateChannels(kChannels);
     device_ = DeviceState::open;
     applyVolume();
     return true;
@@ -53,8 +63,8 @@ Mix_Chunk* DesktopAudio::chunk(const std::string& path) {
     auto found = chunks_.find(path);
     if (found != chunks_.end()) return found->second;
     const std::filesystem::path file = assetDir_ / path;
-    Mix_Chunk* loaded = Mix_LoadWAV(file.c_str());
-    if (!loaded) log_.line("audio: cannot load " + file.string() + " (" + Mix_GetError() + ")");
+    Mix_Chunk* loaded = mixer_->loadWavRw(SDL_RWFromFile(file.c_str(), "rb"), 1);
+    if (!loaded) log_.line("audio: cannot load " + file.string() + " (" + SDL_GetError() + ")");
     chunks_.emplace(path, loaded);
     return loaded;
 }
@@ -62,7 +72,8 @@ Mix_Chunk* DesktopAudio::chunk(const std::string& path) {
 void DesktopAudio::play(const std::string& path) {
     if (!openDevice()) return;
     Mix_Chunk* sound = chunk(path);
-    if (sound && Mix_PlayChannel(-1, sound, 0) < 0) log_.line("audio: cannot play " + path + " (" + Mix_GetError() + ")");
+    if (sound && mixer_->playChannelTimed(-1, sound, 0, -1) < 0)
+        log_.line("audio: cannot play " + path + " (" + SDL_GetError() + ")");
 }
 
 void DesktopAudio::setVolume(double volume) {
@@ -71,7 +82,7 @@ void DesktopAudio::setVolume(double volume) {
 }
 
 void DesktopAudio::applyVolume() const {
-    Mix_Volume(-1, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+    mixer_->volume(-1, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
 }
 
 }  // namespace platform

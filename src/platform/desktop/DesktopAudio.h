@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/Audio.h"
@@ -10,8 +11,10 @@ struct Mix_Chunk;
 
 namespace platform {
 
-// Sound effects through SDL2_mixer. The audio device is opened on the first
-// play; without one the app goes on silently.
+class MixerLibrary;
+
+// Sound effects through SDL2_mixer. The library and the audio device are opened
+// on the first play; without them the app goes on silently.
 class DesktopAudio final : public Audio {
 public:
     DesktopAudio(std::filesystem::path assetDir, Log& log);
@@ -36,6 +39,7 @@ private:
     DeviceState device_ = DeviceState::closed;
     bool startedAudioSubsystem_ = false;
     double volume_ = 1.0;
+    std::unique_ptr<MixerLibrary> mixer_;
     std::map<std::string, Mix_Chunk*> chunks_;
 };
 

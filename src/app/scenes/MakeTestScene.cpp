@@ -1,6 +1,6 @@
 #include "app/scenes/MakeTestScene.h"
 
-#include "app/scenes/plannedScenes.h"
+#include "app/scenes/StatisticsScene.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ void MakeTestScene::hide(engine::ScenePhase phase) {
 }
 
 void MakeTestScene::recordResult(int n) {
-    if (record_->record(n)) ctx.gotoScene(planned::statistics);
+    if (record_->record(n)) ctx.gotoScene(StatisticsScene::name);
 }
 
 }  // namespace app

@@ -7,7 +7,6 @@
 namespace app::planned {
 
 inline constexpr std::string_view notifications = "scenes.notifications";
-inline constexpr std::string_view statistics = "scenes.statistics";
 inline constexpr std::string_view server = "scenes.server";
 inline constexpr std::string_view moreapps = "scenes.moreapps";
 

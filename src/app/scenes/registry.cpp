@@ -20,6 +20,8 @@
 #include "app/scenes/MyTrainingScene.h"
 #include "app/scenes/SetTrainingScene.h"
 #include "app/scenes/SetsScene.h"
+// includes: statistics, settings, more apps
+#include "app/scenes/StatisticsScene.h"
 
 namespace app {
 
@@ -59,6 +61,11 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     scenes.registerScene(std::string(SetTrainingScene::name),
                          [&ctx, custom] { return std::make_unique<SetTrainingScene>(ctx, *custom); });
     add<MyTrainingScene>(scenes, ctx);
+    // scenes: statistics, settings, more apps
+    // The statistics screen keeps its tab and period for the whole run, beside its factory.
+    scenes.registerScene(std::string(StatisticsScene::name), [&ctx, run = std::make_shared<StatisticsRunState>()] {
+        return std::make_unique<StatisticsScene>(ctx, *run);
+    });
     (void)scenes;
     (void)ctx;
 }

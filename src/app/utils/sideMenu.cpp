@@ -5,6 +5,7 @@
 #include "app/scenes/MakeTestScene.h"
 #include "app/scenes/RulesScene.h"
 #include "app/scenes/SetsScene.h"
+#include "app/scenes/StatisticsScene.h"
 #include "app/scenes/plannedScenes.h"
 #include "app/utils/gameService.h"
 #include "app/utils/swipeGroup.h"
@@ -75,7 +76,7 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
         {"info", "rules", go(RulesScene::name, 200)},
         {"cloud", "cloudService", go(planned::server, 200)},
         {"delete", "deleteStat", [this] { if (menu_.onDeleteStatistics) menu_.onDeleteStatistics(); }},
-        {"history", "ststsTitle", go(planned::statistics, 300)},
+        {"history", "ststsTitle", go(StatisticsScene::name, 300)},
         {"arm", "custom_train", go(SetsScene::name, 300)},
         {"star", "achievements", [this] { ctx_.gService->showAchievements(); }},
         {"fitness", "more_apps", go(planned::moreapps, 300)},

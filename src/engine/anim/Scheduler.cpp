@@ -121,6 +121,11 @@ void Scheduler::update(int64_t nowMs) {
         }
         const float progress = t.options.timeMs <= 0 ? 1.f : float(nowMs - begin) / float(t.options.timeMs);
         applyTween(t, std::min(progress, 1.f));
+        if (t.options.onStep) {
+            auto step = t.options.onStep;  // the step may cancel this tween
+            step();
+            if (!tweens_.contains(id)) continue;
+        }
         if (progress >= 1.f) {
             auto done = std::move(t.options.onComplete);
             tweens_.erase(id);

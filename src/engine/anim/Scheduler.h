@@ -25,6 +25,8 @@ struct TweenOptions {
     int timeMs = 500;
     int delayMs = 0;
     Easing easing = Easing::linear;
+    // After every step that moved the target, the last one included.
+    std::function<void()> onStep;
     std::function<void()> onComplete;
 };
 

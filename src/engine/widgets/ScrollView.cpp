@@ -73,9 +73,15 @@ void ScrollView::scrollTo(Vec2 offset, int ms) {
     stopMotion();
     if (ms <= 0) {
         content_->setPosition(x, y);
+        scrolled();
         return;
     }
-    motion_ = scheduler_.tween(*content_, {.x = x, .y = y}, {.timeMs = ms, .easing = Easing::outQuad});
+    motion_ = scheduler_.tween(*content_, {.x = x, .y = y},
+                               {.timeMs = ms, .easing = Easing::outQuad, .onStep = [this] { scrolled(); }});
+}
+
+void ScrollView::scrolled() {
+    if (options_.onScroll) options_.onScroll();
 }
 
 void ScrollView::scrollToTop(int ms) { scrollTo({scrollOffset().x, 0}, ms); }
@@ -130,6 +136,7 @@ void ScrollView::dragTo(Vec2 point) {
         content_->x = -limit(offsetAtStart_.x - (point.x - dragStart_.x), maxAtStart_.x);
     if (scrolls(ScrollAxes::vertical))
         content_->y = -limit(offsetAtStart_.y - (point.y - dragStart_.y), maxAtStart_.y);
+    scrolled();
     const int64_t now = scheduler_.now();
     samples_.push_back({now, point});
     while (samples_.size() > 2 && samples_.front().timeMs < now - kVelocityWindowMs) samples_.pop_front();

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "engine/anim/Scheduler.h"
@@ -22,6 +23,8 @@ struct ScrollViewOptions {
     ScrollBounce bounce = ScrollBounce::bounce;
     // None: transparent (the view still takes drags on its empty areas).
     std::optional<Color> background;
+    // Whenever the content has moved: by the finger, a glide or a timed scroll.
+    std::function<void()> onScroll;
 };
 
 // A clipped window onto a content group that the finger drags. The view takes
@@ -63,6 +66,7 @@ private:
         Vec2 point;
     };
     bool scrolls(ScrollAxes axis) const;
+    void scrolled();
     bool handleTouch(const TouchEvent& e);
     void dragTo(Vec2 point);
     void release();

@@ -8,6 +8,7 @@
 
 #include "app/data/store.h"
 #include "app/scenes/StatisticsScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/dropdown.h"
 #include "app/utils/statisticsData.h"
 #include "engine/display/Circle.h"
@@ -53,7 +54,7 @@ AppHarnessOptions withHistory(std::vector<HistoryRow> rows, int64_t now = localN
 }
 
 void openStatistics(AppHarness& h) {
-    h.ctx().gotoScene("scenes.statistics");
+    h.ctx().gotoScene(app::StatisticsScene::name);
     h.advance(100);
 }
 
@@ -122,16 +123,16 @@ TEST(Statistics, EmptyHistoryAndATestsTabWithoutTestsShowNoData) {
 TEST(Statistics, OpenedFromTheSideMenuComesBackHome) {
     AppHarness h(withHistory({test("Mar 10 2026", "25")}));
     h.advance(500);
-    ASSERT_EQ(h.sceneName(), "scenetemplate");
+    ASSERT_EQ(h.sceneName(), app::HomeScene::name);
     ASSERT_TRUE(h.tapImage("images/bok_menu.png"));
     h.advance(500);
     ASSERT_TRUE(h.tapText(h.ctx().str("ststsTitle")));
     h.advance(400);
-    EXPECT_EQ(h.sceneName(), "scenes.statistics");
+    EXPECT_EQ(h.sceneName(), app::StatisticsScene::name);
     EXPECT_TRUE(h.shows(h.ctx().str("nameApp")));
     h.keyPress("back");
     h.advance(400);
-    EXPECT_EQ(h.sceneName(), "scenetemplate");
+    EXPECT_EQ(h.sceneName(), app::HomeScene::name);
 }
 
 TEST(Statistics, PointHeightsFollowTheValues) {
@@ -192,7 +193,7 @@ TEST(Statistics, WeekNeverReachesIntoThePreviousMonth) {
         AppHarness h(withHistory(rows, localNoon(2026, 3, c.today)));
         openStatistics(h);
         choosePeriod(h, "all", c.period);
-        EXPECT_EQ(h.sceneName(), "scenes.statistics");
+        EXPECT_EQ(h.sceneName(), app::StatisticsScene::name);
         EXPECT_TRUE(h.shows(c.period));
         h.advance(1100);
         EXPECT_EQ(chartPoints(h).size(), size_t(c.today - c.first + 1)) << c.today << " " << c.period;
@@ -267,7 +268,7 @@ TEST(Statistics, TabAndPeriodStayChosenForTheRun) {
     EXPECT_EQ(chartPoints(h).size(), 1u);
     h.keyPress("back");
     h.advance(400);
-    ASSERT_EQ(h.sceneName(), "scenetemplate");
+    ASSERT_EQ(h.sceneName(), app::HomeScene::name);
     openStatistics(h);
     EXPECT_TRUE(h.shows("month"));
     EXPECT_EQ(chartPoints(h).size(), 1u);

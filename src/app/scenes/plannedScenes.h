@@ -6,7 +6,6 @@
 // does its entry in the registry check's list of names not built yet.
 namespace app::planned {
 
-inline constexpr std::string_view notifications = "scenes.notifications";
 inline constexpr std::string_view server = "scenes.server";
 inline constexpr std::string_view moreapps = "scenes.moreapps";
 

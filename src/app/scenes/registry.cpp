@@ -21,6 +21,7 @@
 #include "app/scenes/SetTrainingScene.h"
 #include "app/scenes/SetsScene.h"
 // includes: statistics, settings, more apps
+#include "app/scenes/NotificationsScene.h"
 #include "app/scenes/StatisticsScene.h"
 
 namespace app {
@@ -66,6 +67,7 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     scenes.registerScene(std::string(StatisticsScene::name), [&ctx, run = std::make_shared<StatisticsRunState>()] {
         return std::make_unique<StatisticsScene>(ctx, *run);
     });
+    add<NotificationsScene>(scenes, ctx);
     (void)scenes;
     (void)ctx;
 }

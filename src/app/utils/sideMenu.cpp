@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/config.h"
 #include "app/scenes/MakeTestScene.h"
+#include "app/scenes/NotificationsScene.h"
 #include "app/scenes/RulesScene.h"
 #include "app/scenes/SetsScene.h"
 #include "app/scenes/StatisticsScene.h"
@@ -71,7 +72,7 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
         };
     };
     return {
-        {"settings", "settings", go(planned::notifications, 200)},
+        {"settings", "settings", go(NotificationsScene::name, 200)},
         {"fitness", "test", go(MakeTestScene::name, 200)},
         {"info", "rules", go(RulesScene::name, 200)},
         {"cloud", "cloudService", go(planned::server, 200)},

@@ -1,0 +1,133 @@
+#include "app/scenes/NotificationsScene.h"
+
+#include "app/data/store.h"
+#include "app/scenes/home/HomeScene.h"
+#include "app/utils/nextTraining.h"
+#include "app/utils/uikit.h"
+#include "engine/widgets/ScrollView.h"
+#include "engine/widgets/Stepper.h"
+#include "engine/widgets/Switch.h"
+
+namespace app {
+
+using namespace engine;
+
+namespace {
+
+constexpr int kBackMs = 200;
+constexpr float kRowDp = 52, kSideDp = 16, kSwitchDp = 34, kStepperW = 88, kStepperH = 40, kLabelDp = 17;
+constexpr float kExplainDp = 13, kApplyW = 180, kApplyH = 48;
+// The modes are stored in this order (AutoMode, is_stretch, warm_up, SensorMode, vibro),
+// after the interval and the reminder switch.
+constexpr std::array<size_t, 5> kApplyOrder{0, 4, 3, 1, 2};
+
+}  // namespace
+
+void NotificationsScene::create(const nlohmann::json&) {
+    readSettings();
+    const float dp = ctx.dp;
+    Group& v = view();
+    addBackground(ctx, v);
+    auto& scroll = v.add<ScrollView>(ctx.scheduler(), ScrollViewOptions{.width = ctx.W,
+                                                                         .height = ctx.H - ctx.headerH,
+                                                                         .bounce = ScrollBounce::noBounce});
+    scroll.setPosition(0, ctx.headerH);
+    Group& rows = scroll.content();
+    float top = 8 * dp;
+    top = addSwitchRow(rows, top, reminders, remindersOn_);
+    top = addIntervalRow(rows, top);
+
+    TextStyle explain{ctx.fontReg, kExplainDp * dp, palette::grey};
+    explain.wrapWidth = ctx.W - 2 * kSideDp * dp;
+    auto& explanation = rows.add<Text>(ctx.fonts(), ctx.str("auto_mode_explain"), explain);
+    explanation.setAnchor(0, 0);
+    explanation.setPosition(kSideDp * dp, top + 4 * dp);
+    top = explanation.bottom() + 4 * dp;
+
+    for (size_t i = 0; i < modes.size(); ++i) {
+        bool& on = modeOn_[i];
+        top = addSwitchRow(rows, top, modes[i], on);
+    }
+    auto& applyButton = addImageButton(ctx, rows,
+                                       {.image = "images/popupbtn.png", .width = kApplyW * dp, .height = kApplyH * dp,
+                                        .label = ctx.str("apply"), .font = ctx.fontMed, .fontSize = 18 * dp},
+                                       [this] { apply(); });
+    applyButton.setPosition(ctx.centerX, top + 16 * dp + kApplyH * dp / 2);
+
+    addHeader(ctx, v, ctx.str("settings"), [&ctx = ctx] { ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, kBackMs); });
+}
+
+void NotificationsScene::readSettings() {
+    remindersOn_ = readOrInsert(reminders);
+    interval_ = ctx.store.getOrInsert(settings::notificationDelay);
+    for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrInsert(modes[i]);
+}
+
+bool NotificationsScene::readOrInsert(const Toggle& toggle) {
+    if (auto on = ctx.store.find(toggle.value)) return *on;
+    ctx.store.insert(toggle.value, toggle.inserted);
+    return toggle.inserted;
+}
+
+float NotificationsScene::addSwitchRow(Group& parent, float top, const Toggle& toggle, bool& value) {
+    const float dp = ctx.dp, rowH = kRowDp * dp, side = kSwitchDp * dp;
+    auto& control = parent.add<Switch>(SwitchOptions{.sheet = {"images/switch.png", 2, 1, 2},
+                                                     .width = side,
+                                                     .height = side,
+                                                     .on = value,
+                                                     .onChange = [&value](bool on) { value = on; }});
+    control.name = std::string(toggle.value.key);
+    control.setPosition(ctx.W - kSideDp * dp - side / 2, top + rowH / 2);
+    auto& label = parent.add<Text>(ctx.fonts(), ctx.str(toggle.label),
+                                   TextStyle{ctx.fontMed, kLabelDp * dp, palette::darkGrey});
+    shrinkToFit(label, ctx.W - 3 * kSideDp * dp - side, rowH, 11 * dp);
+    label.setAnchor(0, 0.5f);
+    label.setPosition(kSideDp * dp, top + rowH / 2);
+    return top + rowH;
+}
+
+float NotificationsScene::addIntervalRow(Group& parent, float top) {
+    const float dp = ctx.dp, rowH = kRowDp * dp, w = kStepperW * dp;
+    auto& stepper = parent.add<Stepper>(StepperOptions{.sheet = {"images/widget-stepper.png", 5, 1, 5},
+                                                       .width = w,
+                                                       .height = kStepperH * dp,
+                                                       .minimum = int(settings::notificationDelay.min),
+                                                       .maximum = int(settings::notificationDelay.max),
+                                                       .value = int(interval_),
+                                                       .onChange = [this](int hours, StepperPhase) {
+                                                           interval_ = hours;
+                                                           hoursLabel_->setText(formatHoursLabel(*ctx.localize, hours));
+                                                       }});
+    stepper.name = "notificationDelay";
+    const float stepperLeft = ctx.W - kSideDp * dp - w;
+    stepper.setPosition(stepperLeft + w / 2, top + rowH / 2);
+
+    const TextStyle style{ctx.fontMed, kLabelDp * dp, palette::darkGrey};
+    auto& hours = parent.add<Text>(ctx.fonts(), formatHoursLabel(*ctx.localize, int(interval_)), style);
+    hours.setAnchor(1, 0.5f);
+    hours.setPosition(stepperLeft - 8 * dp, top + rowH / 2);
+    hoursLabel_ = &hours;
+    // The hours label is as wide as its longest form ("72 hours" or so); the label keeps the rest.
+    const float hoursRoom = std::max(hours.textWidth(), 84 * dp);
+    auto& label = parent.add<Text>(ctx.fonts(), ctx.str("interval"), style);
+    shrinkToFit(label, stepperLeft - 8 * dp - hoursRoom - 2 * kSideDp * dp, rowH, 11 * dp);
+    label.setAnchor(0, 0.5f);
+    label.setPosition(kSideDp * dp, top + rowH / 2);
+    return top + rowH;
+}
+
+void NotificationsScene::apply() {
+    const bool written = ctx.store.transaction([this](Batch& batch) {
+        batch.set(settings::notificationDelay, interval_);
+        batch.set(reminders.value, remindersOn_);
+        for (size_t i : kApplyOrder) batch.set(modes[i].value, modeOn_[i]);
+    });
+    // A refused write has told the user; the screen stays so that apply can be pressed again.
+    if (!written) return;
+    if (!remindersOn_) cancelTrainingReminders(*ctx.notifications);
+    ctx.platform.alerts->show(ctx.str("done_label"), ctx.str("you_set_interval"), {"OK"}, [&ctx = ctx](int button) {
+        if (button == 1) ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, kBackMs);
+    });
+}
+
+}  // namespace app

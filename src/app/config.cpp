@@ -97,6 +97,7 @@ bool Config::applyFile(const std::filesystem::path& file, platform::Log& log) {
         {"achievements", [](Config& c, const json& v) { return assignAchievements(c.achievementIds_, v); }},
         {"packagePrefix", [](Config& c, const json& v) { return assignText(c.packagePrefix_, v); }},
         {"moreApps", [](Config& c, const json& v) { return assignMoreApps(c.moreApps_, v); }},
+        {"storePage", [](Config& c, const json& v) { return assignText(c.storePage_, v); }},
         {"accountPassword", [](Config& c, const json& v) { return assignNonEmptyText(c.accountPassword_, v); }},
         {"gameServicesFail", [](Config& c, const json& v) { return assignFlag(c.gameServicesFail_, v); }},
     };

@@ -47,6 +47,8 @@ public:
     const std::array<std::string, achievementCount>& achievementIds() const { return achievementIds_; }
     const std::string& packagePrefix() const { return packagePrefix_; }
     const std::vector<MoreApp>& moreApps() const { return moreApps_; }
+    // The store's page of another app: this address followed by its package id.
+    const std::string& storePage() const { return storePage_; }
     // Only ever set from a file; never logged.
     const std::optional<std::string>& accountPassword() const { return accountPassword_; }
     bool gameServicesFail() const { return gameServicesFail_; }
@@ -61,6 +63,7 @@ private:
     std::array<std::string, achievementCount> achievementIds_;
     std::string packagePrefix_ = "com.example.fitness.";
     std::vector<MoreApp> moreApps_;
+    std::string storePage_ = "market://details?id=";
     std::optional<std::string> accountPassword_;
     bool gameServicesFail_ = false;
 };

@@ -9,7 +9,8 @@ public:
     virtual ~Links() = default;
     // Returns false when the link could not be handed to an opener.
     virtual bool open(const std::string& url) = 0;
-    virtual bool isAppInstalled(const std::string& packageId) const = 0;
+    // Whether another app is there: a phone asks by its package id, a desktop by its URL scheme.
+    virtual bool isAppInstalled(const std::string& packageId, const std::string& urlScheme) const = 0;
 };
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace {
 // Screens that the app leads to but that are not built yet. Each issue that
 // builds one removes its name here (and from app/scenes/plannedScenes.h).
 const std::set<std::string> notBuiltYet = {
-    "scenes.server", "scenes.moreapps",
+    "scenes.server",
 };
 
 // Every scene name written in the app's sources: the `name` constants beside the

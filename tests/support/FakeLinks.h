@@ -15,7 +15,9 @@ public:
     int failuresLeft = 0;
 
     bool open(const std::string& url) override;
-    bool isAppInstalled(const std::string& packageId) const override { return installed.contains(packageId); }
+    bool isAppInstalled(const std::string& packageId, const std::string&) const override {
+        return installed.contains(packageId);
+    }
 };
 
 }  // namespace fakes

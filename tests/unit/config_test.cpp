@@ -66,6 +66,10 @@ TEST_F(ConfigTest, TheShippedFileCarriesAThreeDigitPasswordAndNothingUnknown) {
     ASSERT_TRUE(config.accountPassword().has_value());
     EXPECT_EQ(config.accountPassword()->size(), 3u);
     EXPECT_EQ(config.accountPassword()->find_first_not_of("0123456789"), std::string::npos);
+    // The maker's other apps ship as configuration, not as code.
+    EXPECT_EQ(config.moreApps().size(), 16u);
+    EXPECT_FALSE(config.packagePrefix().empty());
+    EXPECT_TRUE(config.storePage().starts_with("https://"));
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
@@ -82,6 +86,7 @@ TEST_F(ConfigTest, TheUserFileOverridesTheShippedOneWhichOverridesTheDefaults) {
         "facebookLink": "https://example.org/fb",
         "achievements": [)" + achievements + R"(],
         "moreApps": [{"icon": "situps", "name": "situps"}, {"icon": "yoga", "name": "yoga"}],
+        "storePage": "https://store.example.org/app?id=",
         "gameServicesFail": true
     })");
 
@@ -99,6 +104,7 @@ TEST_F(ConfigTest, TheUserFileOverridesTheShippedOneWhichOverridesTheDefaults) {
     EXPECT_EQ(config.achievementIds()[35], "a36");
     ASSERT_EQ(config.moreApps().size(), 2u);
     EXPECT_EQ(config.moreApps()[1].name, "yoga");
+    EXPECT_EQ(config.storePage(), "https://store.example.org/app?id=");
     EXPECT_TRUE(config.gameServicesFail());
     EXPECT_TRUE(log.lines().empty());
 }

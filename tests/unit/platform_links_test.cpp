@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 using platform::DesktopLinks;
+using platform::SchemeHandlerDirs;
 
 namespace {
 
@@ -24,7 +25,7 @@ protected:
 
 TEST_P(LinkSchemes, onlyWebAndAppLinksReachTheOpener) {
     const auto& c = GetParam();
-    DesktopLinks links(dir_.path(), runner_, log_);
+    DesktopLinks links(SchemeHandlerDirs{}, runner_, log_);
     EXPECT_EQ(links.open(c.url), c.opened);
     if (c.opened) {
         ASSERT_EQ(runner_->calls.size(), 1u);
@@ -52,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DesktopLinksTest : public testing::Test {
 protected:
-    DesktopLinks links() { return DesktopLinks(dir_.path(), runner_, log_); }
+    // Desktop entries under apps/ and sub/, mimeapps.list files under config/ and apps/.
+    DesktopLinks links() {
+        return DesktopLinks(SchemeHandlerDirs{{dir_ / "apps", dir_ / "missing"}, {dir_ / "config", dir_ / "apps"}},
+                            runner_, log_);
+    }
 
     TempDir dir_;
     std::shared_ptr<fakes::FakeCommandRunner> runner_ = std::make_shared<fakes::FakeCommandRunner>();
@@ -65,19 +70,22 @@ TEST_F(DesktopLinksTest, anOpenerThatCannotStartIsAFailure) {
     EXPECT_TRUE(log_.contains("xdg-open"));
 }
 
-TEST_F(DesktopLinksTest, noAppIsInstalledWithoutTheDeveloperList) {
-    EXPECT_FALSE(links().isAppInstalled("com.maker.situps"));
-}
-
-TEST_F(DesktopLinksTest, theDeveloperListNamesInstalledApps) {
-    dir_.write("installed-apps.txt", "com.maker.situps\n  com.maker.squats \r\n\ncom.maker.plank");
+TEST_F(DesktopLinksTest, anAppIsInstalledWhenTheDesktopHandlesItsScheme) {
+    EXPECT_FALSE(links().isAppInstalled("com.maker.situps", "situps"));
+    dir_.write("apps/sub/situps.desktop", "[Desktop Entry]\nName=S\nMimeType=text/plain; x-scheme-handler/situps;\n");
+    dir_.write("apps/mimeinfo.cache", "[MIME Cache]\nx-scheme-handler/squats=squats.desktop;\nx-scheme-handler/idle=\n");
+    dir_.write("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/plank=plank.desktop\n"
+                                       "[Removed Associations]\nx-scheme-handler/yoga=yoga.desktop;\n");
+    dir_.write("apps/mimeapps.list", "[Added Associations]\nx-scheme-handler/abs=abs.desktop;\n");
     const auto l = links();
-    EXPECT_TRUE(l.isAppInstalled("com.maker.situps"));
-    EXPECT_TRUE(l.isAppInstalled("com.maker.squats"));
-    EXPECT_TRUE(l.isAppInstalled("com.maker.plank"));
-    EXPECT_FALSE(l.isAppInstalled("com.maker"));
-    EXPECT_FALSE(l.isAppInstalled("com.maker.situps2"));
-    EXPECT_FALSE(l.isAppInstalled(""));
+    struct Case {
+        const char* scheme;
+        bool installed;
+    };
+    for (const Case& c : std::vector<Case>{{"situps", true}, {"squats", true}, {"plank", true}, {"abs", true},
+                                           {"yoga", false}, {"idle", false}, {"situp", false}, {"situps2", false},
+                                           {"text/plain", false}, {"", false}, {"../apps", false}})
+        EXPECT_EQ(l.isAppInstalled("com.maker." + std::string(c.scheme), c.scheme), c.installed) << c.scheme;
 }
 
 }  // namespace

@@ -7,6 +7,5 @@
 namespace app::planned {
 
 inline constexpr std::string_view server = "scenes.server";
-inline constexpr std::string_view moreapps = "scenes.moreapps";
 
 }  // namespace app::planned

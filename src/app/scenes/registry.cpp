@@ -21,6 +21,7 @@
 #include "app/scenes/SetTrainingScene.h"
 #include "app/scenes/SetsScene.h"
 // includes: statistics, settings, more apps
+#include "app/scenes/MoreAppsScene.h"
 #include "app/scenes/NotificationsScene.h"
 #include "app/scenes/StatisticsScene.h"
 
@@ -68,6 +69,7 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
         return std::make_unique<StatisticsScene>(ctx, *run);
     });
     add<NotificationsScene>(scenes, ctx);
+    add<MoreAppsScene>(scenes, ctx);
     (void)scenes;
     (void)ctx;
 }

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/config.h"
 #include "app/scenes/MakeTestScene.h"
+#include "app/scenes/MoreAppsScene.h"
 #include "app/scenes/NotificationsScene.h"
 #include "app/scenes/RulesScene.h"
 #include "app/scenes/SetsScene.h"
@@ -80,7 +81,7 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
         {"history", "ststsTitle", go(StatisticsScene::name, 300)},
         {"arm", "custom_train", go(SetsScene::name, 300)},
         {"star", "achievements", [this] { ctx_.gService->showAchievements(); }},
-        {"fitness", "more_apps", go(planned::moreapps, 300)},
+        {"fitness", "more_apps", go(MoreAppsScene::name, 300)},
         {"vk", "enjoy", openLink(ctx_.config.enjoyLink())},
         {"fb", "facebook", openLink(ctx_.config.facebookLink())},
     };

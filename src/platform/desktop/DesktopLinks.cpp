@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace platform {
 
@@ -28,10 +30,68 @@ std::string trimmed(const std::string& line) {
     return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
 }
 
+// The directories of an XDG variable, or its defaults when it is unset or empty.
+std::vector<std::filesystem::path> searchPath(const char* variable, const std::string& defaults) {
+    const char* value = std::getenv(variable);
+    std::stringstream list(value && *value ? value : defaults);
+    std::vector<std::filesystem::path> dirs;
+    for (std::string dir; std::getline(list, dir, ':');)
+        if (!dir.empty()) dirs.emplace_back(dir);
+    return dirs;
+}
+
+std::filesystem::path homeDir(const char* variable, const char* belowHome) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "") / belowHome;
+}
+
+// Whether a MimeType line ("a;b;c;") of a desktop entry lists the type.
+bool listsType(const std::string& line, const std::string& type) {
+    std::stringstream items(line.substr(line.find('=') + 1));
+    for (std::string item; std::getline(items, item, ';');)
+        if (trimmed(item) == type) return true;
+    return false;
+}
+
+bool desktopEntryHandles(const std::filesystem::path& file, const std::string& type) {
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("MimeType=") && listsType(line, type)) return true;
+    return false;
+}
+
+// mimeinfo.cache and mimeapps.list both map a type to handlers as "type=a.desktop;b.desktop;";
+// a mimeapps.list also removes associations, which do not count.
+bool associationListsType(const std::filesystem::path& file, const std::string& type) {
+    std::ifstream in(file);
+    bool counting = true;
+    for (std::string line; std::getline(in, line);) {
+        line = trimmed(line);
+        if (line.starts_with('[')) {
+            counting = line != "[Removed Associations]";
+            continue;
+        }
+        if (counting && line.starts_with(type + "=") && !trimmed(line.substr(type.size() + 1)).empty()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-DesktopLinks::DesktopLinks(std::filesystem::path dataDir, std::shared_ptr<CommandRunner> runner, Log& log)
-    : dataDir_(std::move(dataDir)), runner_(std::move(runner)), log_(log) {}
+SchemeHandlerDirs SchemeHandlerDirs::fromEnvironment() {
+    SchemeHandlerDirs dirs;
+    std::vector<std::filesystem::path> data{homeDir("XDG_DATA_HOME", ".local/share")};
+    for (auto& dir : searchPath("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) data.push_back(dir);
+    for (const auto& dir : data) dirs.applications.push_back(dir / "applications");
+    dirs.mimeapps.push_back(homeDir("XDG_CONFIG_HOME", ".config"));
+    for (auto& dir : searchPath("XDG_CONFIG_DIRS", "/etc/xdg")) dirs.mimeapps.push_back(dir);
+    for (const auto& dir : dirs.applications) dirs.mimeapps.push_back(dir);
+    return dirs;
+}
+
+DesktopLinks::DesktopLinks(SchemeHandlerDirs handlerDirs, std::shared_ptr<CommandRunner> runner, Log& log)
+    : handlerDirs_(std::move(handlerDirs)), runner_(std::move(runner)), log_(log) {}
 
 bool DesktopLinks::isOpenable(std::string_view url) {
     const size_t end = url.find("://");
@@ -62,11 +122,21 @@ bool DesktopLinks::open(const std::string& url) {
     return true;
 }
 
-bool DesktopLinks::isAppInstalled(const std::string& packageId) const {
-    std::ifstream list(dataDir_ / "installed-apps.txt");
-    std::string line;
-    while (std::getline(list, line))
-        if (trimmed(line) == packageId) return !packageId.empty();
+bool DesktopLinks::isAppInstalled(const std::string&, const std::string& urlScheme) const {
+    if (urlScheme.empty() || std::isalpha(static_cast<unsigned char>(urlScheme.front())) == 0 ||
+        !std::all_of(urlScheme.begin(), urlScheme.end(), isSchemeChar))
+        return false;
+    const std::string type = "x-scheme-handler/" + urlScheme;
+    std::error_code ec;
+    for (const auto& dir : handlerDirs_.applications) {
+        if (associationListsType(dir / "mimeinfo.cache", type)) return true;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+            if (it->path().extension() == ".desktop" && desktopEntryHandles(it->path(), type)) return true;
+        ec.clear();
+    }
+    for (const auto& dir : handlerDirs_.mimeapps)
+        if (associationListsType(dir / "mimeapps.list", type)) return true;
     return false;
 }
 

@@ -25,7 +25,7 @@ Platform makeDesktopPlatform(const DesktopOptions& options, Log& log) {
     notifications->deliverDueOnStart(p.clock->wallSeconds());
     p.notifications = std::move(notifications);
     p.preferences = std::make_unique<FilePreferences>(options.dataDir, log);
-    p.links = std::make_unique<DesktopLinks>(options.dataDir, runner, log);
+    p.links = std::make_unique<DesktopLinks>(SchemeHandlerDirs::fromEnvironment(), runner, log);
     p.gameServices = std::make_unique<LocalGameServices>(
         options.dataDir,
         LocalGameServices::Options{options.gameServicesFail ? GameServicesAvailability::fails

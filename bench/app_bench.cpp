@@ -81,8 +81,10 @@ Launch launch(const std::vector<std::string>& argv) {
     return l;
 }
 
+// The probe ends the app at its first frame, before any screenshot is saved.
 std::vector<std::string> appArgs(const std::string& assets, const std::filesystem::path& dataDir) {
-    return {PUSHUPS_APP_EXE, "--offscreen", "--locale", "en_US", "--assets", assets, "--data-dir", dataDir.string()};
+    return {PUSHUPS_APP_EXE, "--offscreen", "--screenshot", (dataDir / "unused.png").string(), "--locale", "en_US",
+            "--assets", assets, "--data-dir", dataDir.string()};
 }
 
 std::filesystem::path scratch(const std::string& name) {

@@ -4,17 +4,24 @@
 set -euo pipefail
 
 PACKAGES=(
+  # the build itself
   build-essential cmake pkg-config git
+  # the app: window, text, pictures and sound
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libsqlite3-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libcairo2-dev libmp3lame-dev libfontconfig-dev
-  fonts-roboto fonts-roboto-unhinted
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth x11-utils libnotify-bin xdg-utils
-  # backup server: PostgreSQL store, and a throwaway cluster (pg_virtualenv) for its tests
-  libpqxx-dev postgresql postgresql-common
-  # account password in the desktop's secret store
-  libsecret-1-dev
+  # the app's font (fonts-roboto pulls in the unhinted files the app opens) and its fallback lookup
+  fonts-roboto fonts-roboto-unhinted libfontconfig-dev
+  # the store and the JSON files
+  libsqlite3-dev nlohmann-json3-dev
+  # the backup client (HTTP) and the account password in the desktop's secret store
+  libcurl4-openssl-dev libsecret-1-dev
+  # the backup server: HTTP, its PostgreSQL store, and a throwaway cluster (pg_virtualenv) for its tests
+  libcpp-httplib-dev libpqxx-dev postgresql postgresql-common
+  # the asset generator: drawing and MP3 encoding
+  libcairo2-dev libmp3lame-dev
+  # reminders: a systemd user timer that runs notify-send; links open with xdg-open
+  systemd libnotify-bin xdg-utils
+  # the tests, and the real window under a virtual X display
+  libgtest-dev libgmock-dev googletest xvfb xauth
 )
 
 missing=()

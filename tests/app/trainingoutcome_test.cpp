@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include "app/utils/cloudservice.h"
+#include "support/FakeHttp.h"
 #include <sqlite3.h>
 
 #include <memory>
@@ -590,4 +593,46 @@ TEST(ProgramCourse, FromTheFirstDayThroughTheRetestToTheNextProgram) {
     EXPECT_EQ(h.statistic("programChange"), "0");
     EXPECT_EQ(h.statistic("total"), std::to_string(total + 70));
     EXPECT_EQ(h.store().readHistory().programs, (std::vector<std::string>{"program13", "program13", "program13", "program0"}));
+}
+
+
+namespace {
+
+struct SignedIn : TrainingEndTest {
+    SignedIn() : TrainingEndTest(Seed{.rememberMe = "true"}) { h.store().insert(Table::settings, "Email", "player-1"); }
+    const std::vector<fakes::FakeHttp::Sent>& sent() { return h.fake().http->sent; }
+};
+struct SignedOut : TrainingEndTest {
+    SignedOut() : TrainingEndTest(Seed{.rememberMe = "false"}) { h.store().insert(Table::settings, "Email", "player-1"); }
+};
+
+}  // namespace
+
+TEST_F(SignedIn, TheAutomaticBackupNeedsAStoredPasswordAndCarriesTheProgressAfterTheTraining) {
+    finish(day(1, 2, 5));
+    EXPECT_TRUE(sent().empty()) << "no password stored";
+    ASSERT_TRUE(press(str("repeatAgain")));
+
+    ASSERT_TRUE(h.ctx().platform.credentials->save(app::CloudService::passwordCredential, "123"));
+    finish(day(1, 2, 5));
+    ASSERT_EQ(sent().size(), 1u) << "a not-completed training is backed up before its popup";
+    ASSERT_TRUE(press(str("repeatAgain")));
+
+    finish(day(1, 2));
+    EXPECT_EQ(sent().size(), 1u) << "a completed one waits for the answer";
+    ASSERT_TRUE(press(str("ok")));
+    ASSERT_EQ(sent().size(), 2u);
+    const std::string& body = sent()[1].request.body;
+    EXPECT_NE(body.find("login=player-1"), std::string::npos) << body;
+    EXPECT_NE(body.find("current_day=3"), std::string::npos) << body;
+    EXPECT_NE(body.find("level=2"), std::string::npos) << body;
+    EXPECT_NE(body.find("total=124"), std::string::npos) << body;
+    EXPECT_NE(body.find("program1"), std::string::npos) << body;
+}
+
+TEST_F(SignedOut, NoBackupIsSentAfterSigningOut) {
+    ASSERT_TRUE(h.ctx().platform.credentials->save(app::CloudService::passwordCredential, "123"));
+    finish(day(1, 2));
+    ASSERT_TRUE(press(str("ok")));
+    EXPECT_TRUE(h.fake().http->sent.empty());
 }

@@ -1,5 +1,7 @@
 #include "app/scenes/training/TrainingOutcome.h"
 
+#include "app/utils/cloudservice.h"
+
 #include "app/AppContext.h"
 #include "app/data/constants.h"
 #include "app/data/settings.h"
@@ -147,9 +149,10 @@ void TrainingOutcome::submitScoreAndBackup() {
 }
 
 void TrainingOutcome::sendAutomaticBackup() {
-    // The one place the automatic backup is sent from. Nothing is sent yet: the backup
-    // client is not part of the app so far.
+    // The one place the automatic backup is sent from: only for a user who was signed
+    // in when the training started (the client checks the login and password).
     if (training_.settings.rememberMe != "true") return;
+    ctx_.cloud->backupIfSignedIn();
 }
 
 void TrainingOutcome::route() {

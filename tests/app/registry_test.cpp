@@ -14,12 +14,6 @@ using testing_support::AppHarness;
 
 namespace {
 
-// Screens that the app leads to but that are not built yet. Each issue that
-// builds one removes its name here (and from app/scenes/plannedScenes.h).
-const std::set<std::string> notBuiltYet = {
-    "scenes.server",
-};
-
 // Every scene name written in the app's sources: the `name` constants beside the
 // screens and any "scenes.…" text, wherever it stands. Maps each name to a file that holds it.
 std::map<std::string, std::string> sceneNamesInSources() {
@@ -43,17 +37,11 @@ std::map<std::string, std::string> sceneNamesInSources() {
 
 }  // namespace
 
-TEST(SceneRegistry, EveryNameTheAppGoesToIsRegisteredOrListedAsNotBuiltYet) {
+TEST(SceneRegistry, EveryNameTheAppGoesToIsRegistered) {
     AppHarness h;
     const auto& scenes = h.runtime().scenes();
     const auto names = sceneNamesInSources();
     ASSERT_TRUE(names.count("scenetemplate")) << "the scan found no screen constants";
-    for (const auto& [name, file] : names) {
-        if (notBuiltYet.count(name))
-            EXPECT_FALSE(scenes.hasScene(name)) << name << " is built now: remove it from the not-built list";
-        else
-            EXPECT_TRUE(scenes.hasScene(name)) << name << " (in " << file << ") is not registered";
-    }
-    for (const auto& name : notBuiltYet)
-        EXPECT_TRUE(names.count(name)) << name << " is listed as not built yet but nothing goes to it";
+    for (const auto& [name, file] : names)
+        EXPECT_TRUE(scenes.hasScene(name)) << name << " (in " << file << ") is not registered";
 }

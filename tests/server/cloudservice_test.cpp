@@ -14,6 +14,8 @@
 #include "ScriptedServer.h"
 #include "app/data/store.h"
 #include "app/utils/askingPopup.h"
+#include "app/scenes/RulesScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/localize.h"
 
 using namespace testing_support;
@@ -68,7 +70,7 @@ TEST(CloudService, BackupThenRestoreBringsBackProgressAndHistoryUnchanged) {
     EXPECT_TRUE(h.shows(h.ctx().str("restore_success")));
     ASSERT_TRUE(h.answerPopup(h.ctx().str("ok")));
     h.advance(400);
-    EXPECT_EQ(h.sceneName(), "scenetemplate");
+    EXPECT_EQ(h.sceneName(), app::HomeScene::name);
 }
 
 TEST(CloudService, EmptyHistoryTravelsAsFiveEmptyListsAndComesBackEmpty) {
@@ -273,9 +275,9 @@ TEST(CloudService, AnswerAfterTheScreenHasGoneDropsOnlyTheScreensFollowUp) {
     h.ctx().cloud->restore(account);
     ASSERT_EQ(http.sent.size(), 3u);
 
-    h.ctx().gotoScene("scenes.rules");
+    h.ctx().gotoScene(app::RulesScene::name);
     h.advance(100);
-    ASSERT_EQ(h.sceneName(), "scenes.rules");
+    ASSERT_EQ(h.sceneName(), app::RulesScene::name);
 
     http.deliver(0, R"({"error":"false"})");
     http.deliver(1, R"({"error":"true","message":"user_not_found"})");

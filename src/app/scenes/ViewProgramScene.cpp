@@ -6,7 +6,6 @@
 #include "app/scenes/LevelChooserScene.h"
 #include "app/scenes/RazminkaScene.h"
 #include "app/scenes/home/HomeScene.h"
-#include "app/scenes/plannedScenes.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/uikit.h"
 #include "engine/widgets/ScrollView.h"

@@ -11,6 +11,8 @@
 #include "app/scenes/MaxTestScene.h"
 #include "app/scenes/ProgramChangeScene.h"
 #include "app/scenes/ViewProgramScene.h"
+// includes: account
+#include "app/scenes/server/ServerScene.h"
 // includes: warm-up and stretching
 #include "app/scenes/RazminkaScene.h"
 #include "app/scenes/StretchUpScene.h"
@@ -51,6 +53,11 @@ void registerScenes(engine::SceneManager& scenes, AppContext& ctx) {
     add<LevelChooserScene>(scenes, ctx);
     add<ViewProgramScene>(scenes, ctx);
     add<ProgramChangeScene>(scenes, ctx);
+    // scenes: account
+    // The account screen keeps the login and the just-signed-in flag for the whole run.
+    scenes.registerScene(std::string(ServerScene::name), [&ctx, run = std::make_shared<AccountRunState>()] {
+        return std::make_unique<ServerScene>(ctx, *run);
+    });
     // scenes: warm-up and stretching
     add<RazminkaScene>(scenes, ctx);
     add<StretchUpScene>(scenes, ctx);

@@ -4,7 +4,10 @@
 
 #include "app/AppContext.h"
 #include "app/data/constants.h"
+#include "app/data/settings.h"
+#include "app/data/statistic.h"
 #include "app/data/store.h"
+#include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
 #include "engine/thread/MainQueue.h"
 
@@ -199,11 +202,12 @@ void CloudService::applyRestore(const nlohmann::json& answer) {
     }
     // The progress and the history replace the local ones together: a crash leaves the old state or the new.
     const bool written = ctx_.store.transaction([&](Batch& batch) {
-        batch.set(Table::statistic, "currentProgram", progress->currentProgram);
-        batch.set(Table::statistic, "currentDay", progress->currentDay);
-        batch.set(Table::statistic, "currentLevel", progress->level);
-        batch.set(Table::statistic, "total", progress->total);
-        batch.set(Table::statistic, "programChange", progress->programChange);
+        // As text, exactly as the server sent them.
+        batch.set(Table::statistic, statistic::currentProgram.key, progress->currentProgram);
+        batch.set(Table::statistic, statistic::currentDay.key, progress->currentDay);
+        batch.set(Table::statistic, statistic::currentLevel.key, progress->level);
+        batch.set(Table::statistic, statistic::total.key, progress->total);
+        batch.set(Table::statistic, statistic::programChange.key, progress->programChange);
         batch.deleteHistory();
         for (size_t i = 0; i < history->dates.size(); ++i)
             batch.appendHistory({history->dates[i], history->values[i], history->programs[i], history->days[i],
@@ -213,31 +217,32 @@ void CloudService::applyRestore(const nlohmann::json& answer) {
     ctx_.log.line("cloudservice: restore_test applied, " + std::to_string(history->dates.size()) + " history rows");
     AppContext& ctx = ctx_;
     ctx_.askPopup->show(ctx_.str("restore_success"), {ctx_.str("ok")}, [&ctx](const PopupAnswer&) {
-        ctx.gotoScene("scenetemplate", engine::SceneEffect::slideRight, 300);
+        ctx.gotoScene(HomeScene::name, engine::SceneEffect::slideRight, 300);
     });
 }
 
 CloudService::Progress CloudService::readProgress() const {
-    auto value = [this](const char* key) { return ctx_.store.read(Table::statistic, key).value_or(""); };
-    return {value("currentProgram"), value("currentDay"), value("total"), value("currentLevel"),
-            value("programChange")};
+    // The texts as stored: the backup carries them unchanged.
+    auto text = [this](const auto& value) { return ctx_.store.read(value.table, value.key).value_or(""); };
+    return {text(statistic::currentProgram), text(statistic::currentDay), text(statistic::total),
+            text(statistic::currentLevel), text(statistic::programChange)};
 }
 
 std::optional<std::string> CloudService::storedPassword() {
     auto* credentials = ctx_.platform.credentials.get();
     if (!credentials) return std::nullopt;
-    if (auto legacy = ctx_.store.read(Table::settings, "Password")) {
+    if (auto legacy = ctx_.store.find(settings::Password)) {
         // An earlier installation kept the password in the open; it moves to protected storage.
         if (credentials->save(passwordCredential, *legacy) &&
-            ctx_.store.transaction([](Batch& b) { b.remove(Table::settings, "Password"); }))
+            ctx_.store.transaction([](Batch& b) { b.remove(Table::settings, settings::Password.key); }))
             ctx_.log.line("account: the password kept in settings was moved to protected storage");
     }
     return credentials->load(passwordCredential);
 }
 
 void CloudService::backupIfSignedIn() {
-    if (ctx_.store.read(Table::settings, "RememberMe").value_or("") != "true") return;
-    const auto login = ctx_.store.read(Table::settings, "Email");
+    if (!ctx_.store.get(settings::RememberMe)) return;
+    const auto login = ctx_.store.find(settings::Email);
     if (!login || login->empty()) return;
     const auto password = storedPassword();
     if (!password || password->empty()) return;

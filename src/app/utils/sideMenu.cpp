@@ -8,7 +8,7 @@
 #include "app/scenes/RulesScene.h"
 #include "app/scenes/SetsScene.h"
 #include "app/scenes/StatisticsScene.h"
-#include "app/scenes/plannedScenes.h"
+#include "app/scenes/server/ServerScene.h"
 #include "app/utils/gameService.h"
 #include "app/utils/swipeGroup.h"
 #include "app/utils/uikit.h"
@@ -76,7 +76,7 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
         {"settings", "settings", go(NotificationsScene::name, 200)},
         {"fitness", "test", go(MakeTestScene::name, 200)},
         {"info", "rules", go(RulesScene::name, 200)},
-        {"cloud", "cloudService", go(planned::server, 200)},
+        {"cloud", "cloudService", go(ServerScene::name, 200)},
         {"delete", "deleteStat", [this] { if (menu_.onDeleteStatistics) menu_.onDeleteStatistics(); }},
         {"history", "ststsTitle", go(StatisticsScene::name, 300)},
         {"arm", "custom_train", go(SetsScene::name, 300)},
@@ -102,7 +102,7 @@ void SideMenu::buildTitleArea(Group& panel) {
     auto& account = panel.add<Text>(ctx_.fonts(), signedIn ? *menu_.userName : ctx_.str("YouNotLogin"), accountStyle);
     account.setAnchor(0, 1);
     account.setPosition(16 * dp, areaH - 24 * dp);
-    if (!signedIn) account.onTap = [this] { ctx_.gotoScene(planned::server, SceneEffect::slideLeft, 200); };
+    if (!signedIn) account.onTap = [this] { ctx_.gotoScene(ServerScene::name, SceneEffect::slideLeft, 200); };
 
     const float medalSize = 64 * dp;
     const float medalBottom = account.top() - 8 * dp;

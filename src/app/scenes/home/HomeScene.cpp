@@ -11,7 +11,6 @@
 #include "app/scenes/RazminkaScene.h"
 #include "app/scenes/home/HomeLayout.h"
 #include "app/scenes/home/homeHours.h"
-#include "app/scenes/plannedScenes.h"
 #include "app/scenes/training/TrainingScene.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"

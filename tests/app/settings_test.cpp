@@ -88,7 +88,7 @@ TEST(Settings, AStoreWithoutTheSevenRowsGetsTheirDefaults) {
     EXPECT_TRUE(h.shows("48 " + h.ctx().str("hour5_10")));
     EXPECT_EQ(widget<engine::Stepper>(h, "notificationDelay")->value(), 48);
     for (const char* key : {"switchOnNotification", "interval", "auto_mode_explain", "auto_training_mode",
-                            "sensor_mode", "vibro_mode", "warm_up_mode", "stretch_up_mode", "apply"})
+                            "sensor_mode", "sensor_mode_desktop", "vibro_mode", "warm_up_mode", "stretch_up_mode", "apply"})
         EXPECT_TRUE(h.shows(h.ctx().str(key))) << key;
 }
 

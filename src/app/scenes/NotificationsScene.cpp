@@ -47,6 +47,13 @@ void NotificationsScene::create(const nlohmann::json&) {
     for (size_t i = 0; i < modes.size(); ++i) {
         bool& on = modeOn_[i];
         top = addSwitchRow(rows, top, modes[i], on);
+        // A desk has no proximity sensor: the row says how to stand in for one.
+        if (modes[i].value.key == settings::SensorMode.key) {
+            auto& hint = rows.add<Text>(ctx.fonts(), ctx.str("sensor_mode_desktop"), explain);
+            hint.setAnchor(0, 0);
+            hint.setPosition(kSideDp * dp, top);
+            top = hint.bottom() + 4 * dp;
+        }
     }
     auto& applyButton = addImageButton(ctx, rows,
                                        {.image = "images/popupbtn.png", .width = kApplyW * dp, .height = kApplyH * dp,

@@ -54,10 +54,12 @@ void App::start() {
     store_->setWriteFailureHandler([this] {
         if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_write_failed"));
     });
+    store_->setReadFailureHandler([this] {
+        if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_read_failed"));
+    });
 
-    // 4-5. The tables, and whether this is a new database.
+    // 4-5. The tables.
     store_->createTables();
-    const bool newDatabase = !store_->hasAnyRow(Table::settings);
 
     // 6-7. Language, string lookup, game services gateway.
     fixLanguage();
@@ -75,7 +77,7 @@ void App::start() {
     runtime_.setKeyHandler([this](const engine::KeyEvent& e) { return handleHardwareKey(*ctx_, e); });
 
     // 12. Rows that must exist from the first run on.
-    insertStartRows(newDatabase);
+    insertStartRows();
 
     // 13. Constants and the rate-and-exit prompt.
     ctx_->constants = std::make_unique<Constants>(options_.config);
@@ -149,16 +151,14 @@ void App::decideDeviceClass() {
     c.marginAlert = 36 * c.dp;
 }
 
-void App::insertStartRows(bool newDatabase) {
-    const bool missingProgramChange = !store_->find(statistic::programChange);
-    if (!missingProgramChange && !newDatabase) return;
-    // One transaction: one wait for the disk instead of one per row.
-    store_->transaction([&](Batch& batch) {
-        if (missingProgramChange) batch.insert(statistic::programChange, false);
-        if (!newDatabase) return;
-        batch.insert(settings::notificationEnabled, true);
-        batch.insert(settings::notificationDelay, 48);
-        batch.insert(settings::AutoMode, false);
+void App::insertStartRows() {
+    // Each row by name, every start, all in one transaction: a start cut short
+    // leaves none of them or all, and the next start adds whatever is missing.
+    store_->transaction([](Batch& batch) {
+        batch.insertMissing(statistic::programChange, false);
+        batch.insertMissing(settings::notificationEnabled, true);
+        batch.insertMissing(settings::notificationDelay, 48);
+        batch.insertMissing(settings::AutoMode, false);
     });
 }
 

@@ -31,7 +31,7 @@ public:
 private:
     void fixLanguage();
     void decideDeviceClass();
-    void insertStartRows(bool newDatabase);
+    void insertStartRows();
     std::string_view firstScene();
     void onSceneEntered(const std::string& name);
     void showDueReminder(const std::string& enteredScene);

@@ -51,15 +51,21 @@ TEST(StartUp, NewDatabaseGetsExactlyTheStartRows) {
 }
 
 TEST(StartUp, ExistingDatabaseGetsOnlyWhatIsMissing) {
+    // As a start cut short between its default rows would have left it: the rows
+    // present keep their values, the missing ones are added by name.
     AppHarnessOptions o;
     o.seed = [](app::Store& s) {
+        s.insert(Table::settings, "notificationEnabled", "false");
         s.insert(Table::settings, "notificationDelay", "12");
         s.insert(Table::statistic, "total", "40");
     };
     o.configure = [](fakes::FakePlatformHandles& f) { f.device->localeValue = {"en", "DE"}; };
     AppHarness h(o);
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(rows(dbPath(h), "settings"), (Rows{{"notificationDelay", "12"}, {"language", "ENG"}}));
+    EXPECT_EQ(rows(dbPath(h), "settings"), (Rows{{"notificationEnabled", "false"},
+                                                 {"notificationDelay", "12"},
+                                                 {"language", "ENG"},
+                                                 {"AutoMode", "false"}}));
     const Rows statistic = rows(dbPath(h), "statistic");
     ASSERT_GE(statistic.size(), 2u);
     EXPECT_EQ(statistic[0], (std::pair<std::string, std::string>{"total", "40"}));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -248,6 +249,37 @@ TEST(HomeScreen, DayBeyondTheProgramIsRepairedAndTheRetestOffered) {
     EXPECT_TRUE(h.shows("  8  9  7  7  8"));
 }
 
+TEST(HomeScreen, ProgressThatCouldNotBeReadIsNeitherRewrittenNorAddedTwice) {
+    AppHarness h(optionsFor(inProgram(3, 4)));
+    Destinations to(h);
+    to.enter("scenes.rules");
+    const std::string file = (h.dataDirectory() / "pushups.sqlite").string();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    to.goHome();
+    EXPECT_TRUE(h.popupShown());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+
+    // Every row of the name, not only the first one the app reads.
+    std::string days;
+    sqlite3_exec(
+        other, "SELECT value FROM statistic WHERE name = 'currentDay' ORDER BY id",
+        [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) += std::string(values[0] ? values[0] : "NULL") + ";";
+            return 0;
+        },
+        &days, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(days, "4;");
+    EXPECT_EQ(h.statistic("currentProgram"), "3");
+    // Once the store can be read again the home screen shows the stored day.
+    while (h.popupShown()) h.ctx().askPopup->destroy();
+    to.enter("scenes.rules");
+    to.goHome();
+    EXPECT_TRUE(h.shows(dayLine(h, 3, 4)));
+}
+
 TEST(HomeScreen, HoursToTheNextTrainingFollowTheStoredDayAndHour) {
     struct Case {
         const char* what;
@@ -328,7 +360,7 @@ struct DeleteStatistics : ::testing::Test {
 
     void SetUp() override {
         h.store().appendHistory({"Mar 07 2026", "52", "program3", "4", "1"});
-        h.store().insert(Table::settings, "notificationDelay", "30");
+        h.store().update(Table::settings, "notificationDelay", "30");
     }
     void chooseDelete() {
         ASSERT_TRUE(h.tapImage("images/bok_menu.png"));

@@ -53,7 +53,12 @@ const engine::NumericField* findField(const engine::DisplayObject& o) {
 }
 
 struct MaxTest : ::testing::Test {
-    explicit MaxTest(Seed seed = {}) : h(seeded(seed)) { h.clock().setWallSeconds(kMar05Noon2020); }
+    explicit MaxTest(Seed seed = {}) : h(seeded(seed)) {
+        h.clock().setWallSeconds(kMar05Noon2020);
+        // Start-up adds these rows; a test of a missing row takes it away again.
+        if (!seed.notificationEnabled) h.removeRow(Table::settings, "notificationEnabled");
+        if (!seed.notificationDelay) h.removeRow(Table::settings, "notificationDelay");
+    }
 
     AppHarness h;
     StandInScenes elsewhere{h, {"scenetemplate", "scenes.statistics"}};
@@ -142,6 +147,73 @@ TEST_F(MaxTest, ARefusedWriteKeepsTheResultForAnotherTryAndCountsTheTestOnce) {
     EXPECT_EQ(h.statistic("total"), "23");
     EXPECT_EQ(history().values, std::vector<std::string>{"23"});
     EXPECT_EQ(h.fake().notifications->pendingList.size(), 1u);
+}
+
+TEST_F(MaxTest, TheResultAndTheNextTrainingLandTogetherOrNotAtAll) {
+    h.store().update(Table::statistic, "total", "100");
+    enterResult("scenes.test", 23);
+    // The store refuses the last write of the step, the next training, as a stop
+    // between the result and the next training would have cut it.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((h.dataDirectory() / "pushups.sqlite").c_str(), &other), SQLITE_OK);
+    const char* refuse = "CREATE TRIGGER refuse BEFORE UPDATE ON settings WHEN NEW.name = 'nextTrainingHour' "
+                         "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    ASSERT_EQ(sqlite3_exec(other, refuse, nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(h.tapText(strip(5)));
+    h.advance(16);
+    EXPECT_TRUE(h.shows(str("db_write_failed")));
+    EXPECT_EQ(h.statistic("total"), "100");
+    EXPECT_EQ(h.statistic("currentProgram"), "0");
+    EXPECT_EQ(h.statistic("currentDay"), "2");
+    EXPECT_TRUE(history().values.empty());
+    EXPECT_EQ(h.setting("nextTrainingDay"), "0");
+    EXPECT_TRUE(h.fake().notifications->pendingList.empty());
+
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    ASSERT_TRUE(h.tapText(strip(5)));
+    EXPECT_EQ(h.statistic("total"), "123");
+    EXPECT_EQ(h.statistic("currentProgram"), "5");
+    EXPECT_EQ(h.setting("nextTrainingDay"), "67");
+    EXPECT_EQ(h.setting("nextTrainingHour"), "12");
+    EXPECT_EQ(h.fake().notifications->pendingList.size(), 1u);
+}
+
+TEST_F(MaxTest, ATotalThatCouldNotBeReadOnEntryIsNeverOverwritten) {
+    h.store().update(Table::statistic, "total", "150");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((h.dataDirectory() / "pushups.sqlite").c_str(), &other), SQLITE_OK);
+    const auto lock = [&] { ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK); };
+    const auto unlock = [&] { sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr); };
+    const auto closePopups = [&] {
+        while (h.popupShown()) h.ctx().askPopup->destroy();
+    };
+    // Another program holds the database while the test opens, and again at the first tap.
+    lock();
+    enter("scenes.test");
+    h.advance(16);
+    unlock();
+    closePopups();
+    h.type("30");
+    ASSERT_TRUE(pressOk());
+    h.advance(300);
+    lock();
+    ASSERT_TRUE(h.tapText(strip(6)));
+    h.advance(16);
+    EXPECT_FALSE(h.shows(acceptMessage(6)));
+    unlock();
+    closePopups();
+    EXPECT_EQ(h.statistic("total"), "150");
+    EXPECT_EQ(h.statistic("currentProgram"), "0");
+    EXPECT_TRUE(history().values.empty());
+
+    // Once it can be read, the result is added to the stored total.
+    ASSERT_TRUE(h.tapText(strip(6)));
+    EXPECT_TRUE(h.shows(acceptMessage(6)));
+    EXPECT_EQ(h.statistic("total"), "180");
+    EXPECT_EQ(h.statistic("currentProgram"), "6");
+    sqlite3_close(other);
 }
 
 TEST_F(MaxTest, ChoosingFromTheListRecordsTheTestButLeavesTheProgramToTheChooser) {

@@ -52,7 +52,12 @@ AppHarnessOptions finishedProgram(Seed seed) {
 }
 
 struct ProgramChange : ::testing::Test {
-    explicit ProgramChange(Seed seed = {}) : h(finishedProgram(seed)) { h.clock().setWallSeconds(kMar05Noon2020); }
+    explicit ProgramChange(Seed seed = {}) : h(finishedProgram(seed)) {
+        h.clock().setWallSeconds(kMar05Noon2020);
+        // Start-up adds these rows; a test of a missing row takes it away again.
+        if (!seed.notificationEnabled) h.removeRow(Table::settings, "notificationEnabled");
+        if (!seed.notificationDelay) h.removeRow(Table::settings, "notificationDelay");
+    }
 
     AppHarness h;
     StandInScenes elsewhere{h, {"scenetemplate", "scenes.firsttest"}};

@@ -80,6 +80,9 @@ T* find(engine::DisplayObject& o) {
 struct TrainingEndTest : ::testing::Test {
     explicit TrainingEndTest(Seed seed = {}) : h(seeded(seed)) {
         h.clock().setWallSeconds(kMar05At0800);
+        // Start-up adds these rows; a test of a missing row takes it away again.
+        if (!seed.notificationEnabled) h.removeRow(Table::settings, "notificationEnabled");
+        if (!seed.notificationDelay) h.removeRow(Table::settings, "notificationDelay");
         elsewhere.enter("scenes.training");
     }
 

@@ -1,7 +1,9 @@
 #include "support/AppHarness.h"
 
-#include <atomic>
+#include <sqlite3.h>
 #include <unistd.h>
+
+#include <atomic>
 
 #include "app/utils/askingPopup.h"
 #include "platform/desktop/FileCredentials.h"
@@ -65,6 +67,18 @@ AppHarness::AppHarness(AppHarnessOptions options)
     : AppParts(std::move(options)), UserDriver(AppParts::running->runtime(), *AppParts::fakes.clock) {
     app().start();
     advance(16);
+}
+
+void AppHarness::removeRow(app::Table table, const std::string& key) {
+    sqlite3* db = nullptr;
+    sqlite3_open((dataDir / "pushups.sqlite").c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    const std::string sql = "DELETE FROM " + std::string(app::tableName(table)) + " WHERE name = ?1";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
 }
 
 bool AppHarness::popupShown() { return ctx().askPopup->isOnScreen(); }

@@ -59,6 +59,8 @@ public:
     void keepDataDirectory() { ownsDataDir = false; }
     std::optional<std::string> setting(const std::string& key) { return store().read(app::Table::settings, key); }
     std::optional<std::string> statistic(const std::string& key) { return store().read(app::Table::statistic, key); }
+    // Deletes the row of that name, as a start cut short before its default rows would leave it.
+    void removeRow(app::Table table, const std::string& key);
     // Presses the button with this label in the question popup.
     bool answerPopup(const std::string& label) { return tapText(label); }
     bool popupShown();

@@ -89,10 +89,13 @@ protected:
 
 // --- named values ---
 
-TEST_F(StoreTest, ReadGivesTheFirstRowOfThatNameAndNothingWhenMissing) {
+TEST_F(StoreTest, ANameHasOneRowAndNothingWhenMissing) {
     ASSERT_TRUE(store.insert(Table::settings, "language", "PL"));
-    ASSERT_TRUE(store.insert(Table::settings, "language", "ENG"));
+    // A second row of the same name is refused and the first keeps its value.
+    EXPECT_FALSE(store.insert(Table::settings, "language", "ENG"));
     EXPECT_EQ(store.read(Table::settings, "language"), "PL");
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT value FROM settings WHERE name = 'language'"), "PL");
     EXPECT_EQ(store.read(Table::settings, "notificationDelay"), std::nullopt);
     // Each table keeps its own names.
     EXPECT_EQ(store.read(Table::statistic, "language"), std::nullopt);
@@ -102,10 +105,34 @@ TEST_F(StoreTest, ReadGivesTheFirstRowOfThatNameAndNothingWhenMissing) {
 TEST_F(StoreTest, UpdateSetsEveryRowOfThatNameAndNoOther) {
     ASSERT_TRUE(store.insert(Table::statistic, "total", "5"));
     ASSERT_TRUE(store.insert(Table::statistic, "currentDay", "2"));
-    ASSERT_TRUE(store.insert(Table::statistic, "total", "7"));
+    ASSERT_TRUE(store.insert(Table::settings, "total", "7"));
     ASSERT_TRUE(store.update(Table::statistic, "total", "40"));
     OtherConnection other(file);
-    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|40;currentDay|2;total|40");
+    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|40;currentDay|2");
+    EXPECT_EQ(other.rows("SELECT name, value FROM settings ORDER BY id"), "total|7");
+}
+
+TEST_F(StoreTest, ANameStoredTwiceByAnOlderVersionKeepsTheRowItWasReadFrom) {
+    // The tables as an older version made them, without the one-row-per-name rule.
+    store.close();
+    std::filesystem::remove(file);
+    {
+        OtherConnection old(file);
+        old.exec("CREATE TABLE statistic (id INTEGER PRIMARY KEY autoincrement, name, value);");
+        old.exec("CREATE TABLE settings (id INTEGER PRIMARY KEY autoincrement, name, value);");
+        old.exec("INSERT INTO statistic (name, value) VALUES ('total', '150'), ('currentDay', '4'), "
+                 "('currentDay', '0'), ('total', '30'), ('currentDay', '0');");
+        old.exec("INSERT INTO settings (name, value) VALUES ('AutoMode', 'true'), ('AutoMode', 'false');");
+    }
+    ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+    ASSERT_TRUE(store.createTables());
+
+    OtherConnection other(file);
+    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|150;currentDay|4");
+    EXPECT_EQ(other.rows("SELECT name, value FROM settings ORDER BY id"), "AutoMode|true");
+    // From now on the schema itself refuses a second row, whoever writes it.
+    EXPECT_FALSE(store.insert(Table::statistic, "total", "0"));
+    EXPECT_EQ(store.read(Table::statistic, "total"), "150");
 }
 
 TEST_F(StoreTest, UpdateOfAMissingKeyChangesNothingAndSucceeds) {
@@ -345,6 +372,48 @@ TEST_F(StoreTest, AWriteWithoutRetryIsTriedOnceAndLeftToTheCaller) {
     EXPECT_EQ(countLines(log, "error writing to DB"), 1);
     EXPECT_TRUE(pauses.empty());
     EXPECT_EQ(failuresReported, 0);
+}
+
+// --- failed reads ---
+
+TEST_F(StoreTest, AReadRefusedForAMomentIsRetriedAndGivesTheStoredValue) {
+    ASSERT_TRUE(store.insert(app::statistic::total, 150));
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+    duringPause = [&] { other.exec("ROLLBACK;"); };
+    store.setReadFailureHandler([this] { ++failuresReported; });
+
+    const auto total = store.lookup(app::statistic::total);
+
+    EXPECT_FALSE(total.failed);
+    EXPECT_EQ(total.value, 150);
+    EXPECT_EQ(pauses.size(), 1u);
+    EXPECT_EQ(failuresReported, 0);
+}
+
+TEST_F(StoreTest, AReadRefusedPastTheRetriesIsAFailureNotAMissingRow) {
+    ASSERT_TRUE(store.insert(app::statistic::total, 150));
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+    int readFailures = 0;
+    store.setReadFailureHandler([&] { ++readFailures; });
+
+    const auto total = store.lookup(app::statistic::total);
+    EXPECT_TRUE(total.failed);
+    EXPECT_EQ(total.value, std::nullopt);
+    EXPECT_EQ(readFailures, 1);
+    EXPECT_EQ(countLines(log, "error reading from DB: database is locked"), Store::writeAttempts);
+    // Nothing is inserted for a row that could not be read.
+    EXPECT_EQ(store.getOrInsert(app::statistic::currentDay), 0);
+    EXPECT_EQ(readFailures, 2);
+    EXPECT_EQ(countLines(log, "error writing to DB"), 0);
+
+    other.exec("ROLLBACK;");
+    EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|150");
+    // A row that is really missing is still told apart.
+    const auto day = store.lookup(app::statistic::currentDay);
+    EXPECT_FALSE(day.failed);
+    EXPECT_EQ(day.value, std::nullopt);
 }
 
 TEST_F(StoreTest, ABatchThatFailsHalfwayLeavesNothingWritten) {

@@ -18,6 +18,10 @@ void Batch::update(Table table, std::string_view key, std::string_view value) {
 
 void Batch::set(Table table, std::string_view key, std::string_view value) {
     update(table, key, value);
+    insertMissing(table, key, value);
+}
+
+void Batch::insertMissing(Table table, std::string_view key, std::string_view value) {
     const std::string name(tableName(table));
     add("INSERT INTO " + name + " (name, value) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM " + name +
             " WHERE name = ?1);",

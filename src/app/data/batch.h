@@ -24,6 +24,8 @@ public:
     void update(Table table, std::string_view key, std::string_view value);
     // As update, but inserts the row when the key is missing, so the value is kept either way.
     void set(Table table, std::string_view key, std::string_view value);
+    // Inserts the row only when the key is missing; a stored value stays as it is.
+    void insertMissing(Table table, std::string_view key, std::string_view value);
     // The same for typed named values.
     template <class V>
     void insert(const V& value, const typename V::Type& v) {
@@ -36,6 +38,10 @@ public:
     template <class V>
     void set(const V& value, const typename V::Type& v) {
         set(value.table, value.key, formatValue(value, v));
+    }
+    template <class V>
+    void insertMissing(const V& value, const typename V::Type& v) {
+        insertMissing(value.table, value.key, formatValue(value, v));
     }
     // Deletes every row of that name.
     void remove(Table table, std::string_view key);

@@ -18,6 +18,8 @@ constexpr const char* createStatements[] = {
     "CREATE TABLE IF NOT EXISTS rateApp (id INTEGER PRIMARY KEY autoincrement, rated);",
 };
 
+constexpr Table namedTables[] = {Table::statistic, Table::settings, Table::trainingSettings};
+
 // One prepared statement, finalized when it goes out of scope.
 class Query {
 public:
@@ -198,19 +200,31 @@ bool Store::transaction(const std::function<void(Batch&)>& fill) {
 bool Store::createTables() {
     Batch batch;
     for (const char* sql : createStatements) batch.add(sql);
+    // One row per name. A store written before the rule may hold several: the first
+    // row is the one every read has returned, so it stays and the later ones go.
+    for (Table table : namedTables) {
+        const std::string name(tableName(table));
+        batch.add("DELETE FROM " + name + " WHERE id NOT IN (SELECT MIN(id) FROM " + name + " GROUP BY name);");
+        batch.add("CREATE UNIQUE INDEX IF NOT EXISTS " + name + "_name ON " + name + " (name);");
+    }
     return commit(batch);
 }
 
-std::optional<std::string> Store::read(Table table, std::string_view key) const {
-    if (!db_) return std::nullopt;
-    Query query(db_, "SELECT value FROM " + std::string(tableName(table)) + " WHERE name = ?1 ORDER BY id LIMIT 1;");
-    if (query.prepareCode() == SQLITE_OK && query.bind(1, key)) {
-        const int code = query.step();
-        if (code == SQLITE_ROW) return query.text(0);
-        if (code == SQLITE_DONE) return std::nullopt;
+Store::Row Store::readRow(Table table, std::string_view key) const {
+    if (!db_) return {true, std::nullopt};
+    const std::string sql = "SELECT value FROM " + std::string(tableName(table)) + " WHERE name = ?1 ORDER BY id LIMIT 1;";
+    for (int attempt = 1; attempt <= writeAttempts; ++attempt) {
+        Query query(db_, sql);
+        if (query.prepareCode() == SQLITE_OK && query.bind(1, key)) {
+            const int code = query.step();
+            if (code == SQLITE_ROW) return {false, query.text(0)};
+            if (code == SQLITE_DONE) return {false, std::nullopt};
+        }
+        log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
+        if (attempt < writeAttempts) sleeper_(retryPause);
     }
-    log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
-    return std::nullopt;
+    if (onReadFailure_) onReadFailure_();
+    return {true, std::nullopt};
 }
 
 bool Store::tableHasRow(std::string_view name) const {

@@ -17,7 +17,7 @@ struct sqlite3;
 namespace app {
 
 // Everything the app remembers between runs, in one SQLite file over one connection.
-// Reads never fail loudly: a missing or unreadable value reads as nothing.
+// A read tells a missing row from a failed read; both are retried like writes.
 // Every write is retried a bounded number of times; past the bound the write
 // reports false and the write-failure handler is told, so the screen can stop
 // and ask the user instead of going on with unsaved progress.
@@ -51,28 +51,53 @@ public:
     void close();
     bool isOpen() const { return db_ != nullptr; }
 
-    // The five tables, created when missing, in one transaction.
+    // The five tables, created when missing, in one transaction; a name has at most
+    // one row in its table, and later rows of a name stored twice are dropped.
     bool createTables();
 
-    // Value of the first row of that name in row order.
-    std::optional<std::string> read(Table table, std::string_view key) const;
+    // A row read as missing is not there; a failed read (the database locked past the
+    // retries, or gone) says nothing about the row, and nothing may be computed from it.
+    struct Row {
+        bool failed = false;
+        std::optional<std::string> text;  // nothing when missing or failed
+    };
+    // The row of that name, retried like a write while the database refuses; past the
+    // bound the read-failure handler is told.
+    Row readRow(Table table, std::string_view key) const;
+    // Its value; nothing when missing or when the read failed.
+    std::optional<std::string> read(Table table, std::string_view key) const { return readRow(table, key).text; }
+
+    // A typed value as read: failed, or the value (nothing when the row is missing).
+    template <class T>
+    struct Found {
+        bool failed = false;
+        std::optional<T> value;
+    };
+    template <class V>
+    Found<typename V::Type> lookup(const V& value) const {
+        const Row row = readRow(value.table, value.key);
+        return {row.failed, readAs(value, row.text)};
+    }
 
     // Typed named values (data/statistic.h, data/settings.h, data/trainingSettings.h).
-    // Nothing when the row is missing; its fallback when the row is not of its form.
+    // Nothing when the row is missing or could not be read; its fallback when the row
+    // is not of its form.
     template <class V>
     std::optional<typename V::Type> find(const V& value) const {
-        return readAs(value, read(value.table, value.key));
+        return lookup(value).value;
     }
     // The value, or its fallback when the row is missing or not of its form.
     template <class V>
     typename V::Type get(const V& value) const {
         return find(value).value_or(typename V::Type(value.fallback));
     }
-    // As get(), but a missing row is first inserted with the fallback.
+    // As get(), but a missing row is first inserted with the fallback. A row that could
+    // not be read is left alone: it may well be there.
     template <class V>
     typename V::Type getOrInsert(const V& value) {
-        if (auto found = find(value)) return *found;
-        insert(value, typename V::Type(value.fallback));
+        const auto found = lookup(value);
+        if (found.value) return *found.value;
+        if (!found.failed) insert(value, typename V::Type(value.fallback));
         return typename V::Type(value.fallback);
     }
     template <class V>
@@ -108,6 +133,8 @@ public:
 
     // Called once for every write that stays refused past the retry bound.
     void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure_ = std::move(handler); }
+    // Called once for every read that stays refused past the retry bound.
+    void setReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
 
     static void realSleep(std::chrono::milliseconds pause);
 
@@ -125,6 +152,7 @@ private:
     const platform::Clock& clock_;
     Sleeper sleeper_;
     std::function<void()> onWriteFailure_;
+    std::function<void()> onReadFailure_;
     sqlite3* db_ = nullptr;
 };
 

@@ -98,7 +98,7 @@ void MaxTestScene::accept(int n, int program) {
         batch.set(statistic::currentProgram, program);
     });
     // A refused write has told the user; the screen stays so that the tap can be repeated.
-    if (!written || !record_->setNextTraining()) return;
+    if (!written) return;
     const std::string message = ctx.str("pr_change_next_txt") + programLabel(program) + ctx.str("pushups") + " " +
                                 ctx.str("after_rest");
     ctx.askPopup->show(message, {"OK"}, [&ctx = ctx](const PopupAnswer&) {
@@ -107,7 +107,7 @@ void MaxTestScene::accept(int n, int program) {
 }
 
 void MaxTestScene::chooseFromList(int n) {
-    if (!record_->record(n) || !record_->setNextTraining()) return;
+    if (!record_->record(n)) return;
     ctx.gotoScene(LevelChooserScene::name, SceneEffect::slideLeft, 200, {{"isChange", true}});
 }
 

@@ -98,20 +98,20 @@ void ProgramChangeScene::next(int n) {
         batch.set(statistic::currentProgram, next);
     });
     // A refused write has told the user; the screen stays so that the tap can be repeated.
-    if (!written || !record_->setNextTraining()) return;
+    if (!written) return;
     confirm(ctx.str("pr_change_next_txt") + nextName());
 }
 
 void ProgramChangeScene::repeat(int n) {
     const bool written =
         record_->record(n, [](Batch& batch) { batch.set(statistic::programChange, false); });
-    if (!written || !record_->setNextTraining()) return;
+    if (!written) return;
     confirm(ctx.str("pr_change_repeat_txt") + currentName());
 }
 
 void ProgramChangeScene::chooseFromList(int n) {
     // programChange stays "1" until a program is confirmed in the program view.
-    if (!record_->record(n) || !record_->setNextTraining()) return;
+    if (!record_->record(n)) return;
     ctx.gotoScene(LevelChooserScene::name, SceneEffect::slideLeft, 200, {{"isChange", true}});
 }
 

@@ -28,6 +28,11 @@ bool storeNextTraining(Store& store, const UtcMoment& moment) {
     return store.storeNextTrainingPair(moment.dayOfYear, moment.hour);
 }
 
+void setNextTraining(Batch& batch, const UtcMoment& moment) {
+    batch.set(settings::nextTrainingDay, moment.dayOfYear);
+    batch.set(settings::nextTrainingHour, moment.hour);
+}
+
 void scheduleTrainingReminder(platform::Notifications& notifications, const Localize& localize,
                               const UtcMoment& moment) {
     cancelTrainingReminders(notifications);

@@ -25,6 +25,8 @@ struct UtcMoment {
 UtcMoment nextTrainingMoment(int64_t baseSeconds, int delayHours);
 // nextTrainingDay and nextTrainingHour in one write.
 bool storeNextTraining(Store& store, const UtcMoment& moment);
+// The same two values, set within a caller's transaction.
+void setNextTraining(Batch& batch, const UtcMoment& moment);
 // Cancels every pending notification, then schedules the one reminder for the moment.
 void scheduleTrainingReminder(platform::Notifications& notifications, const Localize& localize,
                               const UtcMoment& moment);

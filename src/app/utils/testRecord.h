@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -19,21 +20,20 @@ public:
     // "true", notificationDelay. Without a rule no reminder is ever set.
     TestRecord(AppContext& ctx, std::optional<MissingReminderSetting> reminder);
 
-    // In one transaction: the caller's own writes, then total := total on entry + n and
-    // the test row. Once it has succeeded it writes nothing again, so pressing twice
-    // cannot count a test twice. False when the store refused the writes.
+    // In one transaction: the caller's own writes, then total := total on entry + n, the
+    // test row and, when reminders are on, the next training at the delay read on entry
+    // after now; once that has landed, the reminder for it. Once it has succeeded it
+    // writes nothing again, so pressing twice cannot count a test twice. False, with
+    // nothing written, when total cannot be read even now or the store refused the writes.
     bool record(int n, const std::function<void(Batch&)>& ownWrites = {});
-    // When reminders are on: the moment of the delay read on entry after now, stored as the next
-    // training and reminded of. Does nothing once it has succeeded. False when the
-    // store refused the write.
-    bool setNextTraining();
 
 private:
+    std::optional<int64_t> readTotal() const;
+
     AppContext& ctx_;
-    long long totalOnEntry_;
+    std::optional<int64_t> totalOnEntry_;  // nothing while it could not be read
     ReminderPlan reminder_;  // off unless the screen sets reminders
     bool recorded_ = false;
-    bool reminderSet_ = false;
 };
 
 }  // namespace app

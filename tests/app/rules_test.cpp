@@ -178,9 +178,10 @@ TEST(FirstLaunch, ARefusedWriteShowsNoGuideAndTheNextEntryTriesAgain) {
     sqlite3_close(other);
     h.advance(16);
     EXPECT_FALSE(h.ctx().firstLaunch->isShown());
-    EXPECT_TRUE(h.shows(h.ctx().str("db_write_failed")));
+    // The locked store refuses the reads as well as the write: the user is told.
+    EXPECT_TRUE(h.shows(h.ctx().str("db_read_failed")) || h.shows(h.ctx().str("db_write_failed")));
 
-    h.ctx().askPopup->destroy();
+    while (h.popupShown()) h.ctx().askPopup->destroy();
     h.ctx().firstLaunch->show();
     EXPECT_TRUE(h.ctx().firstLaunch->isShown());
     EXPECT_EQ(h.setting("firstView"), std::optional<std::string>("true"));

@@ -71,6 +71,8 @@ void apply(AppHarness& h) {
 
 TEST(Settings, AStoreWithoutTheSevenRowsGetsTheirDefaults) {
     AppHarness h(withSettings());
+    // Start-up adds three of them; a store where that was cut short has none.
+    for (const char* key : {"notificationEnabled", "notificationDelay", "AutoMode"}) h.removeRow(Table::settings, key);
     for (const char* key : kSevenKeys) ASSERT_FALSE(h.setting(key)) << key;
     openSettings(h);
     const std::map<std::string, std::string> defaults{{"notificationEnabled", "true"}, {"notificationDelay", "48"},

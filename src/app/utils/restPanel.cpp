@@ -20,25 +20,25 @@ constexpr Color kStopFill = Color::rgb(0xFB8C00), kStopPressed = Color::rgb(0xEF
 
 RestPanel::RestPanel(AppContext& ctx) : ctx_(ctx), countdown_(ctx), random_(std::random_device{}()) {}
 
-void RestPanel::show(Group& parent, RestPanelSpec spec) {
+void RestPanel::show(Group& parent, RestPanelOptions options) {
     if (auto* old = panel_.get()) old->removeSelf();
     adviceKey_ = "adv" + std::to_string(std::uniform_int_distribution<int>(1, adviceCount)(random_));
-    onEnded_ = spec.onEnded;
+    onEnded_ = options.onEnded;
     auto& panel = parent.add<Group>();
     panel_ = panel.ref(&panel);
-    build(panel, spec);
-    if (spec.decorate) spec.decorate(panel);
+    build(panel, options);
+    if (options.decorate) options.decorate(panel);
 
     panel.y = -ctx_.H / 2;
     ctx_.scheduler().tween(panel, {.y = 0.f}, {.timeMs = kSlideMs, .easing = Easing::outBack});
-    countdown_.start(panel, {.seconds = spec.seconds,
-                             .cue = spec.cue,
+    countdown_.start(panel, {.seconds = options.seconds,
+                             .cue = options.cue,
                              .onChange = [this](int left, CountdownStep) { time_->setText(Countdown::format(left)); },
                              .onEnd = [this](CountdownEnd) { leave(); }});
 }
 
-void RestPanel::build(Group& panel, const RestPanelSpec& spec) {
-    const RestPanelLayout& l = spec.layout;
+void RestPanel::build(Group& panel, const RestPanelOptions& options) {
+    const RestPanelLayout& l = options.layout;
     const float dp = ctx_.dp;
     auto& layer = panel.add<Rect>(ctx_.W, ctx_.H, Color{0, 0, 0, kLayerAlpha});
     layer.setAnchor(0, 0);
@@ -57,7 +57,7 @@ void RestPanel::build(Group& panel, const RestPanelSpec& spec) {
     band.setAnchor(0, 0);
     band.setPosition(0, l.bandTop);
     TextStyle timeStyle{l.countdownFont, l.countdownSize, palette::white};
-    time_ = &panel.add<Text>(ctx_.fonts(), Countdown::format(spec.seconds), timeStyle);
+    time_ = &panel.add<Text>(ctx_.fonts(), Countdown::format(options.seconds), timeStyle);
     time_->setPosition(ctx_.centerX, l.bandTop + l.bandHeight / 2);
 
     auto addButton = [&](const std::string& key, Color fill, Color pressed, float top, std::function<void()> act) {

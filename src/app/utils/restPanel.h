@@ -23,7 +23,7 @@ struct RestPanelLayout {
     float buttonHeight = 0, buttonTextSize = 0;
 };
 
-struct RestPanelSpec {
+struct RestPanelOptions {
     RestPanelLayout layout;
     int seconds = 0;
     CountdownCue cue;
@@ -43,14 +43,14 @@ public:
     explicit RestPanel(AppContext& ctx);
 
     // Shows the panel on top of `parent` and starts the countdown.
-    void show(engine::Group& parent, RestPanelSpec spec);
+    void show(engine::Group& parent, RestPanelOptions options);
     bool isRunning() const { return countdown_.isRunning(); }
     const Countdown& countdown() const { return countdown_; }
     // The string key of the advice on show ("adv1" .. "adv28").
     const std::string& adviceKey() const { return adviceKey_; }
 
 private:
-    void build(engine::Group& panel, const RestPanelSpec& spec);
+    void build(engine::Group& panel, const RestPanelOptions& options);
     void leave();
 
     AppContext& ctx_;

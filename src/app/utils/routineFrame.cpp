@@ -24,9 +24,9 @@ RoutineFrame::RoutineFrame(AppContext& ctx, Group& view, const std::string& titl
     : ctx_(ctx), items_(addItemLayer(ctx, view)) {
     const float dp = ctx.dp, bw = kButtonW * dp, bh = kButtonH * dp;
     buttonsTop_ = ctx.H - kButtonMargin * dp - bh;
-    const ImageButtonSpec look{.image = "images/popupbtn.png", .width = bw, .height = bh, .font = ctx.fontMed,
+    const ImageButtonLook look{.image = "images/popupbtn.png", .width = bw, .height = bh, .font = ctx.fontMed,
                                .fontSize = kButtonFont * dp};
-    ImageButtonSpec skip = look, next = look;
+    ImageButtonLook skip = look, next = look;
     skip.label = ctx.str("release");
     next.label = ctx.str("nextBtn");
     addImageButton(ctx, view, skip, std::move(actions.skip))

@@ -9,7 +9,7 @@ namespace app {
 
 using namespace engine;
 
-Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonSpec& look, std::function<void()> onRelease) {
+Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonLook& look, std::function<void()> onRelease) {
     ButtonOptions options;
     options.width = look.width;
     options.height = look.height;

@@ -27,7 +27,7 @@ inline constexpr engine::Color red = engine::Color::rgb(0xE53935);
 
 // A picture button: a face image (darkened or swapped while pressed) with an
 // optional label. The release counts only when the finger lifts over it.
-struct ImageButtonSpec {
+struct ImageButtonLook {
     std::string image;
     std::optional<std::string> pressedImage;
     float width = 0, height = 0;
@@ -40,7 +40,7 @@ struct ImageButtonSpec {
 };
 
 // The button is centred on (x, y) like any display object; move it to place it.
-engine::Button& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonSpec& look,
+engine::Button& addImageButton(AppContext& ctx, engine::Group& parent, const ImageButtonLook& look,
                               std::function<void()> onRelease);
 
 // Light grey full-screen background.

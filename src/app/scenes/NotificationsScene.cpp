@@ -28,10 +28,7 @@ void NotificationsScene::create(const nlohmann::json&) {
     const float dp = ctx.dp;
     Group& v = view();
     addBackground(ctx, v);
-    auto& scroll = v.add<ScrollView>(ctx.scheduler(), ScrollViewOptions{.width = ctx.W,
-                                                                         .height = ctx.H - ctx.headerH,
-                                                                         .bounce = ScrollBounce::noBounce});
-    scroll.setPosition(0, ctx.headerH);
+    auto& scroll = addScrollBelowHeader(ctx, v, {.bounce = ScrollBounce::noBounce});
     Group& rows = scroll.content();
     float top = 8 * dp;
     top = addSwitchRow(rows, top, reminders, remindersOn_);

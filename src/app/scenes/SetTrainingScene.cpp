@@ -50,12 +50,7 @@ void SetTrainingScene::create(const nlohmann::json& params) {
     const auto& remembered = choices_.counts();
     for (int n : selectedEx_) counts_.push_back(remembered[size_t(n - 1)].value_or(CustomChoices::defaultCount));
 
-    ScrollViewOptions options;
-    options.width = ctx.W;
-    options.height = ctx.H - ctx.headerH;
-    options.bounce = ScrollBounce::noBounce;
-    auto& list = view().add<ScrollView>(ctx.scheduler(), options);
-    list.setPosition(0, ctx.headerH);
+    auto& list = addScrollBelowHeader(ctx, view(), {.bounce = ScrollBounce::noBounce});
     for (size_t i = 0; i < selectedEx_.size(); ++i) addRow(list.content(), i, float(i) * kRowH * dp);
 
     addHeaderStartButton(ctx, view(), [this] { start(); });

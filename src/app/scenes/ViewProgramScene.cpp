@@ -62,12 +62,7 @@ void ViewProgramScene::show(ScenePhase phase) {
 }
 
 void ViewProgramScene::buildDays() {
-    ScrollViewOptions options;
-    options.width = ctx.W;
-    options.height = ctx.H - ctx.headerH;
-    options.axes = ScrollAxes::vertical;
-    auto& scroll = view().add<ScrollView>(ctx.scheduler(), options);
-    scroll.setPosition(0, ctx.headerH);
+    auto& scroll = addScrollBelowHeader(ctx, view(), {.axes = ScrollAxes::vertical});
     const int days = programDayCount(program_);
     for (int day = 1; day <= days; ++day) addDayRow(scroll.content(), day, float(day - 1) * kRowH * ctx.dp);
     // The start button overlaps the top of the list.

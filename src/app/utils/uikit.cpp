@@ -9,6 +9,14 @@ namespace app {
 
 using namespace engine;
 
+ScrollView& addScrollBelowHeader(AppContext& ctx, Group& parent, ScrollViewOptions options) {
+    options.width = ctx.W;
+    options.height = ctx.H - ctx.headerH;
+    auto& scroll = parent.add<ScrollView>(ctx.scheduler(), std::move(options));
+    scroll.setPosition(0, ctx.headerH);
+    return scroll;
+}
+
 Button& addImageButton(AppContext& ctx, Group& parent, const ImageButtonLook& look, std::function<void()> onRelease) {
     ButtonOptions options;
     options.width = look.width;

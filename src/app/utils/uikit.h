@@ -7,6 +7,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Stepper.h"
 #include "engine/widgets/Switch.h"
 
@@ -55,6 +56,10 @@ engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::stri
 engine::Button* headerBackButton(engine::Group& header);
 
 // The round start button (56 × 56 dp) at the right end of a header, over its lower edge.
+// A scroll view as wide as the screen, from the header's lower edge to the bottom;
+// the options' width and height are set here.
+engine::ScrollView& addScrollBelowHeader(AppContext& ctx, engine::Group& parent, engine::ScrollViewOptions options = {});
+
 engine::Button& addHeaderStartButton(AppContext& ctx, engine::Group& parent, std::function<void()> onRelease);
 
 // Text with the app's defaults: left/top anchored at (x, y).

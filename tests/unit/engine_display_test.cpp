@@ -97,6 +97,68 @@ TEST(HitTesting, RotatedAndScaledObjectsHitInTheirOwnShape) {
     EXPECT_EQ(taps, 2);
 }
 
+TEST(HitTesting, ListenersGetTheTouchInTheirOwnCoordinates) {
+    struct Case {
+        const char* parent;
+        float x, y, scale, rotation;
+        Vec2 press, move;  // stage points
+        Vec2 pressLocal, moveLocal;
+    };
+    // The target is 40 x 40 with its top-left corner at its parent's origin.
+    const Case cases[] = {
+        {"moved", 100, 200, 1, 0, {110, 220}, {400, 150}, {10, 20}, {300, -50}},
+        {"scaled", 100, 200, 2, 0, {120, 240}, {80, 190}, {10, 20}, {-10, -5}},
+        {"turned a quarter", 100, 200, 1, 90, {80, 210}, {100, 200}, {10, 20}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parent);
+        EngineHarness h;
+        auto& parent = h.scene().add<Group>();
+        parent.setPosition(c.x, c.y);
+        parent.xScale = parent.yScale = c.scale;
+        parent.rotation = c.rotation;
+        auto& target = parent.add<Rect>(40, 40);
+        target.setAnchor(0, 0);
+        std::vector<Vec2> seen;
+        target.onTouch = [&](const TouchEvent& e) {
+            seen.push_back(e.local);
+            return true;
+        };
+        h.press(c.press.x, c.press.y);
+        h.moveTo(c.move.x, c.move.y);
+        h.release(c.move.x, c.move.y);
+        ASSERT_EQ(seen.size(), 3u);
+        const Vec2 expected[] = {c.pressLocal, c.moveLocal, c.moveLocal};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(seen[i].x, expected[i].x, 1e-3) << "event " << i;
+            EXPECT_NEAR(seen[i].y, expected[i].y, 1e-3) << "event " << i;
+        }
+    }
+}
+
+TEST(HitTesting, ATouchThatLeavesAClipIsToldSo) {
+    EngineHarness h;
+    auto& window = h.scene().add<Group>();
+    window.clipChildren = true;
+    window.setSize(100, 100);
+    window.setPosition(50, 50);  // shows stage 50..150
+    auto& target = window.add<Rect>(40, 200);
+    target.setAnchor(0, 0);
+    target.setPosition(30, 0);  // reaches below the window's bottom edge
+    std::vector<bool> unclipped;
+    target.onTouch = [&](const TouchEvent& e) {
+        unclipped.push_back(e.unclipped);
+        return true;
+    };
+    h.press(90, 140);
+    h.moveTo(90, 160);  // still on the target, no longer where it is shown
+    h.moveTo(90, 120);
+    h.release(90, 120);
+    EXPECT_EQ(unclipped, (std::vector<bool>{true, false, true, true}));
+    h.tapAt(90, 200);
+    EXPECT_EQ(unclipped, (std::vector<bool>{true, false, true, true})) << "a part clipped away takes no touch";
+}
+
 TEST(Removal, AnObjectCanRemoveItselfFromItsOwnCallback) {
     EngineHarness h;
     auto& popup = h.stage().overlayLayer().add<Group>();

@@ -402,6 +402,32 @@ TEST_F(ScrollFixture, ScrollToEndOfAHorizontalViewShowsItsRightEnd) {
     EXPECT_FLOAT_EQ(view.scrollOffset().x, 800) << "already at the end; the stretch springs back";
 }
 
+TEST_F(ScrollFixture, AButtonInAScrolledViewIsHitWhereItIsDrawn) {
+    auto& view = make();
+    Counts counts;
+    auto& button = view.content().add<Button>(h.fonts(), shapeButton(counts));  // 80 x 40
+    button.setPosition(100, 350);  // stage (100, 450) before scrolling, below the view
+    view.scrollTo({0, 200}, 0);    // drawn at stage (100, 250)
+
+    h.tapAt(100, 450);
+    EXPECT_EQ(counts.presses, 0) << "where it would be unscrolled";
+    h.tapAt(100, 250);
+    EXPECT_EQ(counts.releases, 1);
+    h.tapAt(100, 272);
+    EXPECT_EQ(counts.presses, 1) << "just below its drawn edge";
+
+    button.x = 200;  // drawn across the view's right edge at 200: 160..240
+    h.press(190, 250);
+    EXPECT_TRUE(button.isPressed());
+    h.moveTo(210, 250);  // sideways: the vertical view leaves the touch to the button
+    EXPECT_FALSE(button.isPressed()) << "on its box, but where the view hides it";
+    h.release(210, 250);
+    EXPECT_EQ(counts.releases, 1);
+    h.press(190, 250);
+    h.release(195, 250);
+    EXPECT_EQ(counts.releases, 2);
+}
+
 TEST_F(ScrollFixture, ADragStartingOnAWidgetInsideScrollsInsteadOfActivatingIt) {
     auto& view = make();
     Counts counts;

@@ -14,16 +14,16 @@ bool acceptsTouches(const DisplayObject& o) {
     return o.visible && (o.alpha > 0.001f || o.hitTestable);
 }
 
-// Depth-first, last child first: the objects hit at (x, y), each followed by
-// its ancestors that listen (each object once).
-void collect(DisplayObject& o, const Affine& parentWorld, Vec2 p, std::vector<DisplayObject*>& out,
-             std::vector<DisplayObject*>& ancestors) {
+// Depth-first, last child first: the objects hit at p, each followed by its
+// ancestors that listen (each object once), with p in their own coordinates.
+void collect(DisplayObject& o, const Affine& parentWorld, Vec2 p, std::vector<InputDispatcher::Hit>& out,
+             std::vector<InputDispatcher::Hit>& ancestors) {
     if (!acceptsTouches(o)) return;
     const Affine world = parentWorld * o.localTransform();
     const Vec2 local = world.inverse().apply(p);
     if (o.isGroup()) {
         if (!o.hitsLocal(local)) return;
-        ancestors.push_back(&o);
+        ancestors.push_back({&o, local});
         const auto& kids = static_cast<Group&>(o).children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) collect(**it, world, p, out, ancestors);
         ancestors.pop_back();
@@ -31,29 +31,56 @@ void collect(DisplayObject& o, const Affine& parentWorld, Vec2 p, std::vector<Di
     }
     if (!(o.onTouch || o.onTap) && !o.hitTestable) return;
     if (!o.hitsLocal(local)) return;
-    auto add = [&out](DisplayObject* d) {
-        for (auto* e : out)
-            if (e == d) return;
-        out.push_back(d);
+    auto add = [&out](const InputDispatcher::Hit& hit) {
+        for (const auto& e : out)
+            if (e.object == hit.object) return;
+        out.push_back(hit);
     };
-    add(&o);
+    add({&o, local});
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        if ((*it)->onTouch || (*it)->onTap) add(*it);
+        if (it->object->onTouch || it->object->onTap) add(*it);
+}
+
+// Where a stage point falls for an object that holds a touch: in its own
+// coordinates, and whether the clipping groups around it let the point through.
+void locate(const DisplayObject& o, Vec2 p, TouchEvent& e) {
+    std::vector<const DisplayObject*> chain;
+    for (const DisplayObject* a = &o; a; a = a->parent()) chain.push_back(a);
+    Affine world;
+    e.unclipped = true;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        world = world * (*it)->localTransform();
+        const bool around = *it != &o && (*it)->isGroup();
+        if (around && !(*it)->hitsLocal(world.inverse().apply(p))) e.unclipped = false;
+    }
+    e.local = world.inverse().apply(p);
+}
+
+bool send(DisplayObject& o, TouchEvent& e) {
+    if (!o.onTouch) return false;
+    e.target = &o;
+    auto listener = o.onTouch;  // the listener may replace itself
+    return listener(e);
 }
 
 }  // namespace
 
-std::vector<DisplayObject*> InputDispatcher::hitList(float x, float y) const {
-    std::vector<DisplayObject*> out, ancestors;
+std::vector<InputDispatcher::Hit> InputDispatcher::hitList(float x, float y) const {
+    std::vector<Hit> out, ancestors;
     collect(stage_, Affine{}, {x, y}, out, ancestors);
     return out;
 }
 
 bool InputDispatcher::deliver(DisplayObject& o, TouchEvent e) {
     if (!o.onTouch) return false;
-    e.target = &o;
-    auto listener = o.onTouch;  // the listener may replace itself
-    return listener(e);
+    locate(o, {e.x, e.y}, e);
+    return send(o, e);
+}
+
+bool InputDispatcher::deliver(DisplayObject& o, TouchEvent e, const Hit& hit) {
+    e.local = hit.local;
+    e.unclipped = true;  // a hit lies inside every clip on its way down
+    return send(o, e);
 }
 
 void InputDispatcher::setFocus(DisplayObject& object, int touchId) { touches_[touchId].focus = object.ref(); }
@@ -88,9 +115,10 @@ void InputDispatcher::touch(TouchPhase phase, float x, float y, int id) {
         if (blocked_) return;
         Touch& t = touches_[id] = Touch{x, y, {}, {}, true};
         TouchEvent e{phase, x, y, x, y, id, nullptr};
-        for (DisplayObject* o : hitList(x, y)) {
+        for (const Hit& hit : hitList(x, y)) {
+            DisplayObject* o = hit.object;
             Ref<DisplayObject> alive = o->ref();
-            if (o->onTouch && deliver(*o, e)) {
+            if (o->onTouch && deliver(*o, e, hit)) {
                 // A listener that handled the touch keeps it unless it gave focus elsewhere.
                 if (!touches_[id].focus && alive) touches_[id].focus = alive;
                 break;
@@ -120,8 +148,8 @@ void InputDispatcher::touch(TouchPhase phase, float x, float y, int id) {
     if (auto* f = focus.get()) deliver(*f, e);
     if (phase == TouchPhase::ended) {
         if (DisplayObject* c = tap.get()) {
-            for (DisplayObject* o : hitList(x, y))
-                if (o == c) {
+            for (const Hit& hit : hitList(x, y))
+                if (hit.object == c) {
                     auto action = c->onTap;
                     if (action) action();
                     break;

@@ -23,8 +23,13 @@ public:
     void setBlocked(bool blocked) { blocked_ = blocked; }
     bool blocked() const { return blocked_; }
 
+    // An object under a stage point, and that point in the object's own coordinates.
+    struct Hit {
+        DisplayObject* object;
+        Vec2 local;
+    };
     // Objects under a stage point that could receive it, topmost first.
-    std::vector<DisplayObject*> hitList(float x, float y) const;
+    std::vector<Hit> hitList(float x, float y) const;
 
 private:
     struct Touch {
@@ -33,7 +38,9 @@ private:
         Ref<DisplayObject> tapCandidate;
         bool active = false;
     };
+    // Hands the event over with its point in the object's own coordinates.
     bool deliver(DisplayObject& o, TouchEvent e);
+    bool deliver(DisplayObject& o, TouchEvent e, const Hit& hit);
     void maybeHandOverToScroller(Touch& t, const TouchEvent& e);
 
     Stage& stage_;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/Geometry.h"
+
 namespace engine {
 
 class DisplayObject;
@@ -13,6 +15,8 @@ struct TouchEvent {
     float xStart = 0, yStart = 0;  // where the touch began
     int id = 0;                    // finger
     DisplayObject* target = nullptr;
+    Vec2 local;            // the point now in the target's own coordinates (anchor applied)
+    bool unclipped = true;  // the point lies inside every clipping group around the target
 };
 
 enum class KeyPhase { down, up };

@@ -91,9 +91,9 @@ bool Button::handleTouch(const TouchEvent& e) {
     }
     if (touchId_ != e.id) return true;
     switch (e.phase) {
-        case TouchPhase::moved: showPressed(isOver(e.x, e.y)); break;
+        case TouchPhase::moved: showPressed(isOver(e)); break;
         case TouchPhase::ended: {
-            const bool over = isOver(e.x, e.y);
+            const bool over = isOver(e);
             touchId_.reset();
             showPressed(false);
             // Copied first: the callback may remove the button or replace it.

@@ -66,8 +66,8 @@ bool ListView::handleRowTouch(int index, const TouchEvent& e) {
     if (row.touchId != e.id || e.phase == TouchPhase::moved) return true;
     unpress(row);
     if (e.phase != TouchPhase::ended) return true;
-    const Vec2 local = row.group->worldTransform().inverse().apply({e.x, e.y});
-    const bool onRow = row.group->localBox().contains(local) && isOver(e.x, e.y);  // and not clipped away
+    // Lifted on the row, where the list shows it (not scrolled out of its clip).
+    const bool onRow = e.unclipped && row.group->localBox().contains(e.local);
     if (auto action = options_.onRowTap; onRow && action) action(index);
     return true;
 }

@@ -110,7 +110,7 @@ float ScrollView::limit(float offset, float maxOffset) const {
 }
 
 bool ScrollView::handleTouch(const TouchEvent& e) {
-    const Vec2 point = worldTransform().inverse().apply({e.x, e.y});
+    const Vec2 point = e.local;
     if (e.phase == TouchPhase::began) {
         if (touchId_) return true;  // one finger scrolls at a time
         touchId_ = e.id;

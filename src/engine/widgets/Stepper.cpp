@@ -48,10 +48,9 @@ void Stepper::showFrame() {
     sprite_->setSequence(std::to_string(frame));
 }
 
-std::optional<Stepper::Side> Stepper::sideAt(float stageX, float stageY) const {
-    if (!isOver(stageX, stageY)) return std::nullopt;
-    const Vec2 local = worldTransform().inverse().apply({stageX, stageY});
-    return local.x < localBox().xMin + width / 2 ? Side::minus : Side::plus;
+std::optional<Stepper::Side> Stepper::sideAt(const TouchEvent& e) const {
+    if (!isOver(e)) return std::nullopt;
+    return e.local.x < localBox().xMin + width / 2 ? Side::minus : Side::plus;
 }
 
 void Stepper::press(Side side) {
@@ -72,18 +71,18 @@ bool Stepper::handleTouch(const TouchEvent& e) {
     if (e.phase == TouchPhase::began) {
         if (touchId_) return true;
         touchId_ = e.id;
-        held_ = sideAt(e.x, e.y);
+        held_ = sideAt(e);
         heldOver_ = held_.has_value();
         showFrame();
         return true;
     }
     if (touchId_ != e.id) return true;
     if (e.phase == TouchPhase::moved) {
-        heldOver_ = held_ && sideAt(e.x, e.y) == held_;
+        heldOver_ = held_ && sideAt(e) == held_;
         showFrame();
         return true;
     }
-    const bool liftedOverHeldSide = e.phase == TouchPhase::ended && sideAt(e.x, e.y) == held_;
+    const bool liftedOverHeldSide = e.phase == TouchPhase::ended && sideAt(e) == held_;
     const std::optional<Side> pressed = liftedOverHeldSide ? held_ : std::nullopt;
     touchId_.reset();
     held_.reset();

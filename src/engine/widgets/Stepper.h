@@ -36,7 +36,7 @@ public:
 private:
     enum class Side { minus, plus };
     bool handleTouch(const TouchEvent& e);
-    std::optional<Side> sideAt(float stageX, float stageY) const;
+    std::optional<Side> sideAt(const TouchEvent& e) const;
     void press(Side side);
     void showFrame();
 

@@ -1,5 +1,7 @@
 #include "engine/widgets/Widget.h"
 
+#include "engine/input/TouchEvent.h"
+
 namespace engine {
 
 Widget::Widget(float w, float h, float ax, float ay) : body_(&add<Group>()) {
@@ -21,8 +23,6 @@ void Widget::layout() {
     body_->y = -anchorY * height;
 }
 
-bool Widget::isOver(float stageX, float stageY) const {
-    return localBox().contains(worldTransform().inverse().apply({stageX, stageY}));
-}
+bool Widget::isOver(const TouchEvent& e) const { return e.unclipped && localBox().contains(e.local); }
 
 }  // namespace engine

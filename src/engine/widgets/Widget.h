@@ -3,6 +3,8 @@
 
 namespace engine {
 
+struct TouchEvent;
+
 // Base of the widgets: a group of width × height whose parts are laid out from
 // the widget's top-left corner inside body(). As with any display object,
 // (x, y) is where the anchor point sits; body() is shifted by -anchor × size so
@@ -18,8 +20,8 @@ public:
 protected:
     Widget(float w, float h, float ax, float ay);
     Group& body() { return *body_; }
-    // Whether a stage point lies on the widget's box.
-    bool isOver(float stageX, float stageY) const;
+    // Whether a touch lies on the widget's box where it can be seen.
+    bool isOver(const TouchEvent& e) const;
 
 private:
     Group* body_;

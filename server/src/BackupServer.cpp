@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <string_view>
 #include <thread>
 
 namespace backup {
@@ -13,11 +15,62 @@ void reply(httplib::Response& res, const BackupService::Answer& answer) {
     res.set_content(answer.body.dump(), "application/json");
 }
 
-// The fields of a form body; a body of another kind has none.
-BackupService::Fields formFields(const httplib::Request& req) {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A form-encoded name or value: "+" is a blank, %XX a byte; a "%" without two hex digits stays as it is.
+std::string formDecoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The fields of an application/x-www-form-urlencoded body. It is read here, not by
+// httplib, whose own form reading refuses bodies over a few kilobytes: a long history is more.
+BackupService::Fields formFields(std::string_view body) {
     BackupService::Fields fields;
-    for (const auto& [name, value] : req.params) fields.emplace(name, value);
+    while (!body.empty()) {
+        const size_t end = std::min(body.find('&'), body.size());
+        const std::string_view pair = body.substr(0, end);
+        body.remove_prefix(std::min(end + 1, body.size()));
+        if (pair.empty()) continue;
+        const size_t equals = pair.find('=');
+        if (equals == std::string_view::npos)
+            fields.emplace(formDecoded(pair), std::string());
+        else
+            fields.emplace(formDecoded(pair.substr(0, equals)), formDecoded(pair.substr(equals + 1)));
+    }
     return fields;
+}
+
+// Runs a request on its whole body; a body over the limit is answered by the error handler.
+httplib::Server::HandlerWithContentReader onBody(
+    std::function<BackupService::Answer(const BackupService::Fields&, const std::string& address)> answer) {
+    return [answer = std::move(answer)](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& read) {
+        std::string body;
+        if (!read([&body](const char* data, size_t size) {
+                body.append(data, size);
+                return true;
+            }))
+            return;
+        reply(res, answer(formFields(body), req.remote_addr));
+    };
 }
 
 }  // namespace
@@ -25,12 +78,12 @@ BackupService::Fields formFields(const httplib::Request& req) {
 BackupServer::BackupServer(BackupService& service, ServerLog& log)
     : service_(service), log_(log), http_(std::make_unique<httplib::Server>()) {
     http_->set_payload_max_length(bodyLimit);
-    http_->Post("/backup_test", [this](const httplib::Request& req, httplib::Response& res) {
-        reply(res, service_.backup(formFields(req), req.remote_addr));
-    });
-    http_->Post("/restore_test", [this](const httplib::Request& req, httplib::Response& res) {
-        reply(res, service_.restore(formFields(req), req.remote_addr));
-    });
+    http_->Post("/backup_test", onBody([this](const BackupService::Fields& fields, const std::string& address) {
+        return service_.backup(fields, address);
+    }));
+    http_->Post("/restore_test", onBody([this](const BackupService::Fields& fields, const std::string& address) {
+        return service_.restore(fields, address);
+    }));
     // Every refusal answers in the protocol's form, including those httplib makes itself.
     http_->set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
         if (!res.body.empty()) return;

@@ -109,6 +109,43 @@ TEST(BackupServer, AnswersBothRequestsAsTheAppReadsThem) {
     for (const auto& line : lines) EXPECT_THAT(line, testing::Not(testing::HasSubstr(LiveServer::password)));
 }
 
+// A long-time user's history is hundreds of kilobytes; the form is decoded as the app encodes it.
+TEST(BackupServer, KeepsALongHistoryAndDecodesTheFormAsSent) {
+    LiveServer server;
+    json lists = json::array({json::array(), json::array(), json::array(), json::array(), json::array()});
+    for (int i = 0; i < 5000; ++i) {
+        lists[0].push_back("Mar 05 2020");
+        lists[1].push_back(std::to_string(i));
+        lists[2].push_back("program" + std::to_string(i % 21));
+        lists[3].push_back(i % 3 ? std::to_string(i % 30) : "");
+        lists[4].push_back(i % 2 ? "1" : "0");
+    }
+    const std::string history = lists.dump();
+    ASSERT_EQ(post(server.port(), "backup_test", backupForm("g-long", "420", history)).status, 200);
+    backup::AccountCopy kept;
+    ASSERT_EQ(server.store().load({2, "g-long"}, kept), backup::AccountStore::Found::yes);
+    EXPECT_EQ(kept.history, history);
+
+    const struct {
+        const char* sent;
+        const char* login;
+    } cases[] = {
+        {"a+b", "a b"}, {"a%2Bb", "a+b"}, {"%d0%b0%D0%B1", "\xd0\xb0\xd0\xb1"}, {"a%26b%3Dc", "a&b=c"},
+        {"50%", "50%"}, {"a%2", "a%2"},   {"a%zz", "a%zz"},
+    };
+    httplib::Client client("127.0.0.1", server.port());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const std::string body = std::string("app_id=2&login=") + c.sent + "&password=" + LiveServer::password +
+                                 "&current_program=3&current_day=2&total=7&level=27&change_program=0"
+                                 "&history=%5B%5B%5D%2C%5B%5D%2C%5B%5D%2C%5B%5D%2C%5B%5D%5D";
+        const auto res = client.Post("/backup_test", body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << res->body;
+        EXPECT_EQ(server.store().load({2, c.login}, kept), backup::AccountStore::Found::yes);
+    }
+}
+
 TEST(BackupServer, ABodyOverTheLimitGetsAClearAnswer) {
     LiveServer server;
     const std::string huge(backup::BackupServer::bodyLimit + 1024, 'a');

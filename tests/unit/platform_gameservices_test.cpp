@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <tuple>
 
 #include "platform/desktop/LocalGameServices.h"
@@ -58,7 +59,7 @@ TEST_F(LocalGameServicesTest, playerIsLocalStableAndNamedAfterTheUser) {
     {
         auto services = make();
         firstId = services.localPlayer().playerId;
-        EXPECT_TRUE(std::regex_match(firstId, std::regex("local-[0-9a-f]{16}"))) << firstId;
+        EXPECT_TRUE(std::regex_match(firstId, std::regex("local-[0-9a-f]{32}"))) << firstId;
         EXPECT_EQ(services.localPlayer().displayName, "anna");
     }
     EXPECT_EQ(make().localPlayer().playerId, firstId);
@@ -154,6 +155,49 @@ TEST_F(LocalGameServicesTest, failOptionFailsInitAndSignInThroughTheCallbacks) {
     EXPECT_FALSE(services.signedIn());
     EXPECT_TRUE(log_.contains("init failed"));
     EXPECT_TRUE(log_.contains("sign-in failed"));
+}
+
+// The id is the login on the backup server: every hex digit of it must vary.
+TEST_F(LocalGameServicesTest, freshIdsAreRandomInEveryDigit) {
+    std::vector<std::set<char>> seen;
+    for (int player = 0; player < 64; ++player) {
+        TempDir home;
+        const std::string id = LocalGameServices(home.path(), {}, log_).localPlayer().playerId;
+        seen.resize(id.size());
+        for (size_t i = 0; i < id.size(); ++i) seen[i].insert(id[i]);
+    }
+    for (size_t i = std::string("local-").size(); i < seen.size(); ++i)
+        EXPECT_GT(seen[i].size(), 4u) << "digit " << i << " hardly changes between players";
+}
+
+TEST_F(LocalGameServicesTest, aStoredIdIsKeptOnlyWhenItIsALongRandomOne) {
+    const struct {
+        const char* id;
+        bool kept;
+    } cases[] = {
+        {"local-0123456789abcdef0123456789abcdef", true},
+        {"local-0123456789abcdef", true},  // written before ids grew to 16 bytes
+        {"local-0123456789abcde", false},
+        {"local-0123456789ABCDEF", false},
+        {"local-0123456789abcdeg", false},
+        {"0123456789abcdef0123456789abcdef", false},
+        {"1", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        TempDir home;
+        home.write("gameservices.json", nlohmann::json{{"playerId", c.id}, {"achievements", {"ach.1"}}}.dump());
+        platform::Log log{platform::Log::Echo::quiet};
+        const LocalGameServices services(home.path(), {}, log);
+        const std::string id = services.localPlayer().playerId;
+        if (c.kept) {
+            EXPECT_EQ(id, c.id);
+        } else {
+            EXPECT_TRUE(std::regex_match(id, std::regex("local-[0-9a-f]{32}"))) << id;
+            EXPECT_EQ(LocalGameServices(home.path(), {}, log).localPlayer().playerId, id) << "the new id is kept";
+        }
+    }
 }
 
 TEST_F(LocalGameServicesTest, damagedFileStartsAFreshPlayer) {

@@ -1,20 +1,38 @@
 #include "platform/desktop/LocalGameServices.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 
 namespace platform {
 
 namespace {
 
+// The id is the player's login on the backup server, where every account shares
+// one password: only an id nobody can guess keeps one player's copy from another's.
+constexpr size_t kIdBytes = 16;
+constexpr std::string_view kIdPrefix = "local-";
+// Ids written before they grew to 16 bytes had 8; they were as random and stay valid.
+constexpr size_t kShortestIdBytes = 8;
+
 std::string newPlayerId() {
+    static constexpr char hex[] = "0123456789abcdef";
     std::random_device random;
-    const uint64_t bits = (static_cast<uint64_t>(random()) << 32) ^ random();
-    char text[32];
-    std::snprintf(text, sizeof text, "local-%016llx", static_cast<unsigned long long>(bits));
-    return text;
+    std::string id(kIdPrefix);
+    for (size_t i = 0; i < kIdBytes; i += 4) {
+        const uint32_t bits = random();
+        for (int shift = 28; shift >= 0; shift -= 4) id += hex[(bits >> shift) & 15];
+    }
+    return id;
+}
+
+bool isGeneratedId(std::string_view id) {
+    if (!id.starts_with(kIdPrefix)) return false;
+    const auto digits = id.substr(kIdPrefix.size());
+    return digits.size() >= 2 * kShortestIdBytes && digits.size() % 2 == 0 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string userName() {
@@ -42,6 +60,12 @@ void LocalGameServices::load() {
     if (!document) return;
     try {
         player_.playerId = document->at("playerId").get<std::string>();
+        if (!isGeneratedId(player_.playerId)) {
+            // Anyone could reach this player's backup by guessing an id like this one.
+            log_.line("game services: the player id in " + file_.path().string() +
+                      " is not a long random id; a new one is made");
+            player_.playerId.clear();
+        }
         unlocked_ = document->value("achievements", std::set<std::string>{});
         bestScores_ = document->value("bestScores", std::map<std::string, int64_t>{});
     } catch (const nlohmann::json::exception&) {

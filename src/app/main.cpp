@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
         ro.assetDir = assetDir;
         ro.target = cl.offscreen ? engine::RenderTarget::offscreen : engine::RenderTarget::window;
         ro.windowRenderer = cl.renderer;
+        ro.pictureCacheDir = dataDir + "/picture-cache";
+        std::error_code noCache;
+        std::filesystem::create_directories(ro.pictureCacheDir, noCache);
         app::RunningApp running(platform, log, ro, {dataDir, assetDir, std::move(config)});
         engine::Runtime& runtime = running.runtime();
         running.app().start();

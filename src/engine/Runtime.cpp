@@ -51,7 +51,8 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
     renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,
-                                           options_.assetDir, *fonts_, log_, options_.windowRenderer);
+                                           options_.assetDir, *fonts_, log_, options_.windowRenderer,
+                                           options_.pictureCacheDir);
     stage_ = std::make_unique<Stage>(float(options_.width), float(options_.height));
     input_ = std::make_unique<InputDispatcher>(*stage_);
     scenes_ = std::make_unique<SceneManager>(*this, log_);

@@ -1,11 +1,23 @@
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/display/Circle.h"
 #include "engine/display/Image.h"
 #include "engine/display/Rect.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Text.h"
+#include "engine/render/Renderer.h"
+#include "engine/text/Fonts.h"
+#include "platform/Log.h"
 #include "support/EngineHarness.h"
+#include "support/TempDir.h"
 
 using namespace engine;
 using testing_support::EngineHarness;
@@ -289,6 +301,67 @@ TEST(Rendering, PicturesAreDecodedAtTheSizeTheyAreDrawnWithAndOnlyWhenOnScreen) 
     h.scene().add<Image>("images/header.png", 100, 20).setPosition(-300, 10);  // off the screen
     h.rt().drawNow();
     EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, size_t(90 * 90 + 8 * 60 * 30) * 4);
+}
+
+// Draws one picture from `assets` with a fresh renderer keeping pictures in `cache`; the centre pixel.
+Color drawnThroughCache(const std::filesystem::path& assets, const std::filesystem::path& cache) {
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    Renderer r(RenderTarget::offscreen, 100, 100, "", assets.string(), fonts, log, WindowRenderer::automatic,
+               cache.string());
+    r.beginFrame(Color::rgb(0xFFFFFF), 0);
+    r.drawImage(Affine{}, {0, 0, 90, 90}, "images/pic.png", std::nullopt, Color{}, 1);
+    EXPECT_EQ(r.pictureMemory().decodedBytes, size_t(90 * 90 * 4));
+    return r.pixel(45, 45);
+}
+
+// A 180 x 180 picture of one colour.
+void writePicture(const std::filesystem::path& file, uint32_t argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 180, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, argb);
+    EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChanges) {
+    using Path = std::filesystem::path;
+    const uint32_t red = 0xFFFF0000u, blue = 0xFF0000FFu;
+    struct Case {
+        const char* between;
+        std::function<void(const Path& picture, const Path& kept)> change;
+        Color second;
+    } cases[] = {
+        {"nothing; the kept pixels are what is drawn",
+         [](const Path&, const Path& kept) {
+             // Paint the kept pixels green: the next run must show them, not decode the file.
+             std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(-std::streamoff(90 * 90 * 4), std::ios::end);
+             const std::vector<uint32_t> green(90 * 90, 0xFF00FF00u);
+             f.write(reinterpret_cast<const char*>(green.data()), std::streamsize(green.size() * 4));
+         },
+         Color::rgb(0x00FF00)},
+        {"the picture's file was replaced",
+         [&](const Path& picture, const Path&) {
+             writePicture(picture, blue);
+             std::filesystem::last_write_time(picture,
+                                              std::filesystem::last_write_time(picture) + std::chrono::seconds(5));
+         },
+         Color::rgb(0x0000FF)},
+        {"the kept file was cut short", [](const Path&, const Path& kept) { std::filesystem::resize_file(kept, 40); },
+         Color::rgb(0xFF0000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        TempDir assets, cache;
+        const Path picture = assets / "images/pic.png";
+        std::filesystem::create_directories(picture.parent_path());
+        writePicture(picture, red);
+        EXPECT_EQ(drawnThroughCache(assets.path(), cache.path()), Color::rgb(0xFF0000));
+        std::vector<Path> kept(std::filesystem::directory_iterator(cache.path()), {});
+        ASSERT_EQ(kept.size(), 1u);
+        c.change(picture, kept.front());
+        EXPECT_EQ(drawnThroughCache(assets.path(), cache.path()), c.second);
+    }
 }
 
 TEST(Rendering, OnlyFullyCoveringFillsAndPicturesSkipBlending) {

@@ -62,8 +62,14 @@ std::vector<Vec2> circleOutline(Vec2 c, float r, int segments) {
 }  // namespace
 
 Renderer::Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
-                   Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer)
-    : target_(target), width_(width), height_(height), assetDir_(std::move(assetDir)), fonts_(fonts), log_(log) {
+                   Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer, std::string pictureCacheDir)
+    : target_(target),
+      width_(width),
+      height_(height),
+      assetDir_(std::move(assetDir)),
+      pictureCacheDir_(std::move(pictureCacheDir)),
+      fonts_(fonts),
+      log_(log) {
     if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) log_.line(std::string("render: IMG_Init: ") + IMG_GetError());
     if (target == RenderTarget::window) {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -365,7 +371,98 @@ Renderer::Picture Renderer::pictureFor(const ImageSheet& sheet, const Bounds& fr
             sheet.frameCount};
 }
 
+namespace {
+
+// A picture kept at its drawn size: a header naming the file it came from, then its
+// frames as raw pixels, so a later start reads it without decoding or scaling.
+struct CacheHeader {
+    char magic[4] = {'P', 'I', 'C', '1'};
+    int64_t sourceBytes = 0, sourceTime = 0;
+    int32_t frames = 0, w = 0, h = 0;
+};
+
+// One file name per picture and size; '%' and '/' are escaped so that two paths never meet.
+std::string cacheName(const Renderer::Picture& p) {
+    std::string name;
+    for (char c : p.path) name += c == '%' ? "%25" : c == '/' ? "%2F" : std::string(1, c);
+    return name + "@" + std::to_string(p.w) + "x" + std::to_string(p.h) + "-" + std::to_string(p.columns) + "x" +
+           std::to_string(p.rows) + "-" + std::to_string(p.frames) + ".pixels";
+}
+
+bool sourceStamp(const std::string& file, CacheHeader& h) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(file, ec);
+    if (ec) return false;
+    const auto time = std::filesystem::last_write_time(file, ec);
+    if (ec) return false;
+    h.sourceBytes = int64_t(bytes);
+    h.sourceTime = int64_t(time.time_since_epoch().count());
+    return true;
+}
+
+// The frames kept for `p`, or none when the file is missing, stale or not what `p` asks for.
+std::vector<SDL_Surface*> readCache(const std::string& cacheFile, const CacheHeader& expected,
+                                    const Renderer::Picture& p) {
+    std::vector<SDL_Surface*> out;
+    std::ifstream in(cacheFile, std::ios::binary);
+    CacheHeader h;
+    // A kept frame is never larger than the box it was scaled down to.
+    const int maxW = p.w > 0 ? p.w : 16384, maxH = p.h > 0 ? p.h : 16384;
+    if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, expected.magic, 4) != 0 ||
+        h.sourceBytes != expected.sourceBytes || h.sourceTime != expected.sourceTime ||
+        h.frames != std::max(1, p.frames) || h.w <= 0 || h.h <= 0 || h.w > maxW || h.h > maxH)
+        return out;
+    for (int i = 0; i < h.frames; ++i) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        bool ok = s != nullptr;
+        for (int y = 0; ok && y < h.h; ++y)
+            ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(h.w) * 4));
+        if (!ok) {
+            SDL_FreeSurface(s);
+            for (SDL_Surface* f : out) SDL_FreeSurface(f);
+            return {};
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+// Written beside and renamed, so a reader never sees half a file.
+void writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<SDL_Surface*>& frames) {
+    h.frames = int32_t(frames.size());
+    h.w = frames.front()->w;
+    h.h = frames.front()->h;
+    const std::string part = cacheFile + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&h), sizeof h);
+        for (SDL_Surface* s : frames)
+            for (int y = 0; y < s->h; ++y)
+                out.write(static_cast<const char*>(s->pixels) + y * s->pitch, std::streamsize(s->w) * 4);
+        if (!out) return;
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, cacheFile, ec);
+}
+
+}  // namespace
+
 std::vector<SDL_Surface*> Renderer::decode(const Picture& p) const {
+    const std::string source = assetDir_ + "/" + p.path;
+    CacheHeader stamp;
+    if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return decodeFile(p);
+    const std::string cacheFile = pictureCacheDir_ + "/" + cacheName(p);
+    std::vector<SDL_Surface*> out = readCache(cacheFile, stamp, p);
+    if (!out.empty()) return out;
+    out = decodeFile(p);
+    const bool whole = !out.empty() && std::all_of(out.begin(), out.end(), [&](SDL_Surface* s) {
+        return s && s->w == out.front()->w && s->h == out.front()->h;
+    });
+    if (whole) writeCache(cacheFile, stamp, out);
+    return out;
+}
+
+std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     std::vector<SDL_Surface*> out;
     SDL_Surface* loaded = IMG_Load((assetDir_ + "/" + p.path).c_str());
     if (!loaded) return out;

@@ -34,7 +34,8 @@ enum class WindowRenderer { automatic, software, accelerated };
 class Renderer {
 public:
     Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
-             Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer = WindowRenderer::automatic);
+             Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer = WindowRenderer::automatic,
+             std::string pictureCacheDir = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -105,6 +106,7 @@ private:
     using Frames = std::vector<Texture>;
     const Frames& frames(const Picture& picture);
     std::vector<SDL_Surface*> decode(const Picture& picture) const;
+    std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
     void adopt(const Picture& picture, std::vector<SDL_Surface*> decoded);
     Texture makeTexture(SDL_Surface* surface);
     void setFillBlend(uint8_t alpha);
@@ -121,6 +123,7 @@ private:
     RenderTarget target_;
     int width_, height_;
     std::string assetDir_;
+    std::string pictureCacheDir_;
     Fonts& fonts_;
     platform::Log& log_;
     SDL_Window* window_ = nullptr;

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/utils/progressFile.h"
+#include "app/utils/shortcuts.h"
+
 namespace app {
 
 namespace {
@@ -12,9 +15,15 @@ using Result = std::optional<std::string>;  // an error message, or nothing when
 struct Option {
     std::string_view name;
     std::string_view value;  // empty: a switch without a value
-    std::string_view help;
+    std::string help;
     std::function<Result(CommandLine&, const std::string&)> take;
 };
+
+std::string shortcutNames(std::string_view separator) {
+    std::string names;
+    for (const Shortcut& s : shortcuts()) names += (names.empty() ? "" : std::string(separator)) + std::string(s.name);
+    return names;
+}
 
 Result keep(std::optional<std::string>& into, const std::string& value) {
     into = value;
@@ -59,6 +68,22 @@ const std::vector<Option>& options() {
              else return "--renderer takes software or accelerated, not '" + v + "'";
              return std::nullopt;
          }},
+        {"--export", "FILE", "write the history and the progress to FILE (.csv or .json) and quit",
+         [](CommandLine& cl, const std::string& v) -> Result {
+             if (!progressFormat(v)) return "--export writes a .csv or a .json file, not '" + v + "'";
+             return keep(cl.exportFile, v);
+         }},
+        {"--import", "FILE", "replace the history and the progress by those of FILE (.json from --export) and quit",
+         [](CommandLine& cl, const std::string& v) -> Result {
+             if (progressFormat(v) != ProgressFormat::json)
+                 return "--import reads a .json file written by --export, not '" + v + "'";
+             return keep(cl.importFile, v);
+         }},
+        {"--open", "SCREEN", "after the start, open a screen over home: " + shortcutNames("|"),
+         [](CommandLine& cl, const std::string& v) -> Result {
+             if (!findShortcut(v)) return "--open takes one of " + shortcutNames(", ") + ", not '" + v + "'";
+             return keep(cl.open, v);
+         }},
         {"--help", "", "this text",
          [](CommandLine& cl, const std::string&) -> Result {
              cl.help = true;
@@ -85,6 +110,7 @@ std::variant<CommandLine, CommandLine::Error> CommandLine::parse(const std::vect
         }
         if (auto error = option->take(cl, value)) return Error{*error};
     }
+    if (cl.exportFile && cl.importFile) return Error{"--export and --import cannot be asked for together"};
     if (cl.offscreen && !cl.screenshot && !cl.help)
         return Error{"--offscreen draws into memory and shows nothing: use it with --screenshot FILE"};
     return cl;

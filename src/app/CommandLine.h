@@ -13,6 +13,10 @@ namespace app {
 struct CommandLine {
     platform::DeviceKind device = platform::DeviceKind::phone;
     std::optional<std::string> locale, dataDir, config, assets, screenshot;
+    // Instead of the app: write the progress to a file, or replace it by a file's.
+    std::optional<std::string> exportFile, importFile;
+    // The launcher shortcut whose screen opens over the home screen.
+    std::optional<std::string> open;
     bool offscreen = false;
     engine::WindowRenderer renderer = engine::WindowRenderer::automatic;
     bool help = false;

@@ -1,5 +1,6 @@
 // The pushups app on the desktop: a portrait phone-sized window.
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "app/RunningApp.h"
 #include "app/missingAssets.h"
 #include "app/config.h"
+#include "app/progressCommands.h"
+#include "app/utils/shortcuts.h"
 #include "app/utils/achievementNames.h"
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
@@ -50,6 +53,14 @@ int main(int argc, char** argv) {
     }
     platform::Log log;
     try {
+        const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log)
+                                         : platform::DataDirectory::resolve(log);
+        if (!resolved) {
+            std::fprintf(stderr, "pushups: no usable data directory\n");
+            return 1;
+        }
+        if (cl.exportFile) return app::exportProgress(*resolved, *cl.exportFile, std::cout, std::cerr);
+        if (cl.importFile) return app::importProgress(*resolved, *cl.importFile, std::cout, std::cerr);
         const std::string assetDir = cl.assets.value_or(defaultAssetDir());
         if (const std::string missing = app::missingAssets(assetDir); !missing.empty()) {
             std::fprintf(stderr, "pushups: the assets folder %s lacks %s\n", assetDir.c_str(), missing.c_str());
@@ -59,12 +70,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "pushups: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
                          "unset or unreachable); --offscreen --screenshot FILE draws without one\n");
-            return 1;
-        }
-        const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log)
-                                         : platform::DataDirectory::resolve(log);
-        if (!resolved) {
-            std::fprintf(stderr, "pushups: no usable data directory\n");
             return 1;
         }
         const std::string dataDir = resolved->string();
@@ -95,9 +100,13 @@ int main(int argc, char** argv) {
         app::RunningApp running(platform, log, ro, {dataDir, assetDir, std::move(config)});
         engine::Runtime& runtime = running.runtime();
         running.app().start();
+        const platform::Subscription opening =
+            cl.open ? app::openWhenHomeShows(running.app().context(), app::shortcut(*cl.open)) : platform::Subscription();
         if (cl.screenshot) {
-            // What a user sees once the first screen has come to rest.
-            if (!runtime.runUntilSettled(10000)) log.line("screenshot: the screen did not come to rest in 10 s");
+            // What a user sees once the first screen has come to rest; a shortcut's
+            // screen opens only once home is at rest, and then comes to rest too.
+            for (int rest = cl.open ? 2 : 1; rest > 0; --rest)
+                if (!runtime.runUntilSettled(10000)) log.line("screenshot: the screen did not come to rest in 10 s");
             if (runtime.savePng(*cl.screenshot)) return 0;
             std::fprintf(stderr, "pushups: could not save the screenshot to %s: %s\n", cl.screenshot->c_str(),
                          SDL_GetError());

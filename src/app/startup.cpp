@@ -40,7 +40,7 @@ void App::start() {
     // 1. The database, kept open for the whole run.
     store_ = std::make_unique<Store>(log_, *platform_.clock, options_.retryWait);
     std::filesystem::create_directories(options_.dataDir);
-    const auto opened = store_->open(options_.dataDir / "pushups.sqlite");
+    const auto opened = store_->open(options_.dataDir / Store::fileName);
     ctx_ = std::make_unique<AppContext>(runtime_, platform_, log_, *store_, options_.config);
     ctx_->dataDir = options_.dataDir;
 

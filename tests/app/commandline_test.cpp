@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/data/store.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -71,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongArgument{{"--screenshot"}, "--screenshot needs a value"},
                     WrongArgument{{"--offscreen"}, "--offscreen draws into memory and shows nothing"},
                     WrongArgument{{"--offscreen", "--screenshot", "/no/such/folder/shot.png"},
-                                  "the folder /no/such/folder does not exist"}));
+                                  "the folder /no/such/folder does not exist"},
+                    WrongArgument{{"--open", "Statistics"},
+                                  "--open takes one of statistics, settings, custom, test, account, rules, not "
+                                  "'Statistics'"},
+                    WrongArgument{{"--export", "progress.txt"}, "a .csv or a .json file, not 'progress.txt'"},
+                    WrongArgument{{"--import", "progress.csv"}, "a .json file written by --export"},
+                    WrongArgument{{"--export", "a.json", "--import", "b.json"}, "cannot be asked for together"}));
 
 TEST(CommandLine, helpGoesToStdoutAndExitsZero) {
     const ProgramRun run = runPushups({"--help"});
@@ -104,6 +113,51 @@ TEST(CommandLine, anOffscreenScreenshotIsSavedWithoutAFullscreenLine) {
     EXPECT_TRUE(std::filesystem::file_size(dir / "shot.png") > 0);
     EXPECT_EQ(run.err.find("fullscreen"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("fullscreen"), std::string::npos) << run.out;
+}
+
+TEST(CommandLine, exportAndImportRunInsteadOfTheAppAndTellTheirOutcome) {
+    TempDir dir;
+    const std::string data = (dir / "data").string(), file = (dir / "progress.json").string();
+    const ProgramRun exported = runPushups({"--data-dir", data, "--export", file}, "env -u DISPLAY");
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_NE(exported.out.find("0 history rows"), std::string::npos) << exported.out;
+    const ProgramRun imported = runPushups({"--data-dir", data, "--import", file}, "env -u DISPLAY");
+    EXPECT_EQ(imported.exitCode, 0) << imported.err;
+    EXPECT_NE(imported.out.find("imported the progress"), std::string::npos) << imported.out;
+
+    dir.write("bad.json", R"({"current_program":"3"})");
+    const ProgramRun refused = runPushups({"--data-dir", data, "--import", (dir / "bad.json").string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("\"current_day\" is missing; nothing was changed"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+}
+
+TEST(CommandLine, openShowsItsScreenInTheScreenshot) {
+    // A returning user, so home comes up with nothing in front of it.
+    TempDir dir;
+    {
+        platform::Log log(platform::Log::Echo::quiet);
+        platform::RealClock clock;
+        app::Store store(log, clock);
+        ASSERT_NE(store.open(dir / "data" / std::string(app::Store::fileName)).status, app::Store::OpenStatus::failed);
+        ASSERT_TRUE(store.createTables());
+        store.insert(app::Table::settings, "firstView", "true");
+        store.insert(app::Table::settings, "gameserv", "false");
+    }
+    auto shot = [&dir](std::vector<std::string> args, const std::string& name) {
+        args.insert(args.end(), {"--data-dir", (dir / "data").string(), "--offscreen", "--locale", "en_US",
+                                 "--screenshot", (dir / name).string()});
+        const ProgramRun run = runPushups(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return slurp(dir / name);
+    };
+    const std::string home = shot({}, "home.png"), statistics = shot({"--open", "statistics"}, "statistics.png"),
+                      rules = shot({"--open", "rules"}, "rules.png");
+    EXPECT_FALSE(home.empty());
+    // Compared, not printed: the pictures are PNG bytes.
+    EXPECT_TRUE(statistics != home);
+    EXPECT_TRUE(rules != home);
+    EXPECT_TRUE(rules != statistics);
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ Store::Health Store::checkHealth(std::string& error) const {
     }
 }
 
-std::filesystem::path Store::damagedCopyPath(const std::filesystem::path& path) const {
-    const std::string base = path.string() + ".damaged-" + utcStamp(clock_.wallSeconds());
+std::filesystem::path Store::asidePath(const std::filesystem::path& path, std::string_view label) const {
+    const std::string base = path.string() + "." + std::string(label) + "-" + utcStamp(clock_.wallSeconds());
     std::filesystem::path copy = base;
     for (int n = 2; std::filesystem::exists(copy); ++n) copy = base + "-" + std::to_string(n);
     return copy;
@@ -143,7 +143,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
         log_.line("cannot open database: " + result.error);
         return result;
     }
-    const std::filesystem::path copy = damagedCopyPath(path);
+    const std::filesystem::path copy = asidePath(path, "damaged");
     const std::string damage = result.error;
     if (!moveAside(path, copy, result.error) || !openConnection(path, result.error)) {
         log_.line("database is damaged (" + damage + ") and could not be replaced: " + result.error);
@@ -277,6 +277,17 @@ bool Store::deleteHistory() {
     Batch batch;
     batch.deleteHistory();
     return commit(batch);
+}
+
+bool Store::copyTo(const std::filesystem::path& file, std::string& error) const {
+    if (!db_) {
+        error = "no database is open";
+        return false;
+    }
+    Query query(db_, "VACUUM INTO ?1;");
+    if (query.prepareCode() == SQLITE_OK && query.bind(1, file.string()) && query.step() == SQLITE_DONE) return true;
+    error = sqlite3_errmsg(db_);
+    return false;
 }
 
 bool Store::storeNextTrainingPair(int day, int hour) {

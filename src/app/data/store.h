@@ -39,6 +39,8 @@ public:
     // Account rows are written once and their failure is left to the caller.
     enum class Retry { bounded, none };
 
+    // The database's file in the data directory.
+    static constexpr std::string_view fileName = "pushups.sqlite";
     static constexpr int writeAttempts = 5;
     static constexpr std::chrono::milliseconds retryPause{250};
 
@@ -128,6 +130,12 @@ public:
     bool transaction(const std::function<void(Batch&)>& fill);
     bool commit(const Batch& batch, Retry retry = Retry::bounded);
 
+    // A consistent copy of the whole database into a new file (which must not exist yet).
+    bool copyTo(const std::filesystem::path& file, std::string& error) const;
+    // A name beside the database's file for a copy kept aside: "<file>.<label>-<UTC time>",
+    // numbered when that name is taken.
+    std::filesystem::path asidePath(const std::filesystem::path& path, std::string_view label) const;
+
     bool isRated() const;
     bool addRated();
 
@@ -143,7 +151,6 @@ private:
 
     bool openConnection(const std::filesystem::path& path, std::string& error);
     Health checkHealth(std::string& error) const;
-    std::filesystem::path damagedCopyPath(const std::filesystem::path& path) const;
     bool moveAside(const std::filesystem::path& path, const std::filesystem::path& copy, std::string& error);
     bool runOnce(const Batch& batch, std::string& error);
     bool tableHasRow(std::string_view name) const;

@@ -71,13 +71,21 @@ std::string CloudService::historyText(const History& history) {
     return lists.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::optional<History> CloudService::parseHistoryText(std::string_view text) {
+std::optional<History> CloudService::parseHistoryText(std::string_view text, std::string* problem) {
+    auto refuse = [problem](std::string what) -> std::optional<History> {
+        if (problem) *problem = std::move(what);
+        return std::nullopt;
+    };
     const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array() || doc.size() != 5) return std::nullopt;
-    for (const auto& list : doc) {
-        if (!list.is_array() || list.size() != doc[0].size()) return std::nullopt;
-        for (const auto& cell : list)
-            if (!cell.is_string()) return std::nullopt;
+    if (!doc.is_array() || doc.size() != 5) return refuse("not an array of five lists");
+    for (size_t l = 0; l < doc.size(); ++l) {
+        const auto& list = doc[l];
+        const std::string where = "list " + std::to_string(l + 1);
+        if (!list.is_array() || list.size() != doc[0].size())
+            return refuse(where + ": not a list as long as the first (" + std::to_string(doc[0].size()) + ")");
+        for (size_t i = 0; i < list.size(); ++i)
+            if (!list[i].is_string())
+                return refuse(where + ", row " + std::to_string(i + 1) + ": " + list[i].dump() + " is not a string");
     }
     History h;
     doc[0].get_to(h.dates);
@@ -200,19 +208,7 @@ void CloudService::applyRestore(const nlohmann::json& answer) {
         ctx_.log.line("cloudservice: restore_test answer cannot be decoded; nothing changed");
         return;
     }
-    // The progress and the history replace the local ones together: a crash leaves the old state or the new.
-    const bool written = ctx_.store.transaction([&](Batch& batch) {
-        // As text, exactly as the server sent them.
-        batch.set(Table::statistic, statistic::currentProgram.key, progress->currentProgram);
-        batch.set(Table::statistic, statistic::currentDay.key, progress->currentDay);
-        batch.set(Table::statistic, statistic::currentLevel.key, progress->level);
-        batch.set(Table::statistic, statistic::total.key, progress->total);
-        batch.set(Table::statistic, statistic::programChange.key, progress->programChange);
-        batch.deleteHistory();
-        for (size_t i = 0; i < history->dates.size(); ++i)
-            batch.appendHistory({history->dates[i], history->values[i], history->programs[i], history->days[i],
-                                 history->results[i]});
-    });
+    const bool written = replaceProgress(ctx_.store, *progress, *history);
     if (!written) return;  // the store has told the user
     ctx_.log.line("cloudservice: restore_test applied, " + std::to_string(history->dates.size()) + " history rows");
     AppContext& ctx = ctx_;
@@ -222,10 +218,36 @@ void CloudService::applyRestore(const nlohmann::json& answer) {
 }
 
 CloudService::Progress CloudService::readProgress() const {
+    return readStoredProgress(ctx_.store).value_or(Progress{});
+}
+
+std::optional<CloudService::Progress> CloudService::readStoredProgress(const Store& store) {
     // The texts as stored: the backup carries them unchanged.
-    auto text = [this](const auto& value) { return ctx_.store.read(value.table, value.key).value_or(""); };
-    return {text(statistic::currentProgram), text(statistic::currentDay), text(statistic::total),
-            text(statistic::currentLevel), text(statistic::programChange)};
+    bool failed = false;
+    auto text = [&](const auto& value) {
+        const Store::Row row = store.readRow(value.table, value.key);
+        failed |= row.failed;
+        return row.text.value_or("");
+    };
+    Progress p{text(statistic::currentProgram), text(statistic::currentDay), text(statistic::total),
+               text(statistic::currentLevel), text(statistic::programChange)};
+    if (failed) return std::nullopt;
+    return p;
+}
+
+bool CloudService::replaceProgress(Store& store, const Progress& progress, const History& history) {
+    return store.transaction([&](Batch& batch) {
+        // As text, exactly as received.
+        batch.set(Table::statistic, statistic::currentProgram.key, progress.currentProgram);
+        batch.set(Table::statistic, statistic::currentDay.key, progress.currentDay);
+        batch.set(Table::statistic, statistic::currentLevel.key, progress.level);
+        batch.set(Table::statistic, statistic::total.key, progress.total);
+        batch.set(Table::statistic, statistic::programChange.key, progress.programChange);
+        batch.deleteHistory();
+        for (size_t i = 0; i < history.dates.size(); ++i)
+            batch.appendHistory(
+                {history.dates[i], history.values[i], history.programs[i], history.days[i], history.results[i]});
+    });
 }
 
 std::optional<std::string> CloudService::storedPassword() {

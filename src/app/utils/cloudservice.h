@@ -14,6 +14,7 @@
 namespace app {
 
 struct AppContext;
+class Store;
 
 // The client of the backup server: the backup and restore requests, their
 // answers, and a restore applied to the store. Requests run on a worker of the
@@ -59,13 +60,19 @@ public:
     // `settings` by an earlier installation is moved there first.
     std::optional<std::string> storedPassword();
     Progress readProgress() const;
+    // The texts as stored (a missing one empty); nothing when a value could not be read.
+    static std::optional<Progress> readStoredProgress(const Store& store);
+    // The progress and the history replace the stored ones together, in one
+    // transaction: a crash leaves the old state or the new. False when refused.
+    static bool replaceProgress(Store& store, const Progress& progress, const History& history);
     // Requests sent whose answers have not been handled yet.
     size_t inFlight() const { return inFlight_; }
 
     // The compact JSON text of the five lists.
     static std::string historyText(const History& history);
-    // None unless the text is an array of five equally long arrays of strings.
-    static std::optional<History> parseHistoryText(std::string_view text);
+    // None unless the text is an array of five equally long arrays of strings;
+    // then `problem`, when given, says what is wrong and where.
+    static std::optional<History> parseHistoryText(std::string_view text, std::string* problem = nullptr);
     // application/x-www-form-urlencoded: blanks as "+", everything but letters, digits and "*-._" as %XX.
     static std::string formEncode(std::string_view value);
 

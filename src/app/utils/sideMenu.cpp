@@ -2,14 +2,10 @@
 
 #include "app/AppContext.h"
 #include "app/config.h"
-#include "app/scenes/MakeTestScene.h"
 #include "app/scenes/MoreAppsScene.h"
-#include "app/scenes/NotificationsScene.h"
-#include "app/scenes/RulesScene.h"
-#include "app/scenes/SetsScene.h"
-#include "app/scenes/StatisticsScene.h"
 #include "app/scenes/server/ServerScene.h"
 #include "app/utils/gameService.h"
+#include "app/utils/shortcuts.h"
 #include "app/utils/swipeGroup.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
@@ -67,19 +63,24 @@ std::vector<SideMenu::Row> SideMenu::makeRows() {
     auto go = [this](std::string_view scene, int ms) {
         return [this, scene, ms] { ctx_.gotoScene(scene, SceneEffect::slideLeft, ms); };
     };
+    // The rows that launcher shortcuts also open.
+    auto goTo = [&go](std::string_view name) {
+        const Shortcut& s = shortcut(name);
+        return go(s.scene, s.slideMs);
+    };
     auto openLink = [this](std::string url) {
         return [this, url] {
             if (!ctx_.platform.links->open(url)) ctx_.log.line("side menu: could not open " + url);
         };
     };
     return {
-        {"settings", "settings", go(NotificationsScene::name, 200)},
-        {"fitness", "test", go(MakeTestScene::name, 200)},
-        {"info", "rules", go(RulesScene::name, 200)},
-        {"cloud", "cloudService", go(ServerScene::name, 200)},
+        {"settings", "settings", goTo("settings")},
+        {"fitness", "test", goTo("test")},
+        {"info", "rules", goTo("rules")},
+        {"cloud", "cloudService", goTo("account")},
         {"delete", "deleteStat", [this] { if (menu_.onDeleteStatistics) menu_.onDeleteStatistics(); }},
-        {"history", "ststsTitle", go(StatisticsScene::name, 300)},
-        {"arm", "custom_train", go(SetsScene::name, 300)},
+        {"history", "ststsTitle", goTo("statistics")},
+        {"arm", "custom_train", goTo("custom")},
         {"star", "achievements", [this] { ctx_.gService->showAchievements(); }},
         {"fitness", "more_apps", go(MoreAppsScene::name, 300)},
         {"vk", "enjoy", openLink(ctx_.config.enjoyLink())},

@@ -210,19 +210,27 @@ void Runtime::handleSdlEvent(const void* raw) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
     switch (e.type) {
         case SDL_QUIT: requestQuit(); break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT) {
+        case SDL_MOUSEBUTTONDOWN: {
+            // A press on a bar beside the content is nobody's.
+            const Vec2 at{float(e.button.x), float(e.button.y)};
+            if (e.button.button == SDL_BUTTON_LEFT && renderer_->onCanvas(at)) {
                 mouseDown_ = true;
-                touch(TouchPhase::began, float(e.button.x), float(e.button.y));
+                const Vec2 p = renderer_->toCanvas(at);
+                touch(TouchPhase::began, p.x, p.y);
             }
             break;
+        }
         case SDL_MOUSEMOTION:
-            if (mouseDown_) touch(TouchPhase::moved, float(e.motion.x), float(e.motion.y));
+            if (mouseDown_) {
+                const Vec2 p = renderer_->toCanvas({float(e.motion.x), float(e.motion.y)});
+                touch(TouchPhase::moved, p.x, p.y);
+            }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                 mouseDown_ = false;
-                touch(TouchPhase::ended, float(e.button.x), float(e.button.y));
+                const Vec2 p = renderer_->toCanvas({float(e.button.x), float(e.button.y)});
+                touch(TouchPhase::ended, p.x, p.y);
             }
             break;
         case SDL_KEYDOWN:
@@ -236,7 +244,8 @@ void Runtime::handleSdlEvent(const void* raw) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) suspend();
             if (e.window.event == SDL_WINDOWEVENT_RESTORED) resume();
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) dirty_ = true;
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                dirty_ = true;
             break;
         default: break;
     }

@@ -113,13 +113,15 @@ public:
     void drawNow();
     uint64_t framesDrawn() const { return framesDrawn_; }
     bool animating() const;
+    // One event from SDL, as the loop takes it (an SDL_Event). Mouse points are in
+    // window pixels and reach the stage through the window's letterbox.
+    void handleSdlEvent(const void* event);
 
 private:
     void composeFrame();
     bool settled() const;
     int waitBeforeNextFrameMs(int64_t frameStartMs) const;
     void pumpSdlEvents(int waitMs);
-    void handleSdlEvent(const void* event);
 
     RuntimeOptions options_;
     platform::Clock& clock_;

@@ -75,7 +75,7 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_SHOWN);
+                                   SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         openWindowRenderer(windowRenderer);
     } else {
@@ -93,8 +93,9 @@ Renderer::~Renderer() {
         for (auto& t : frames) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
+    if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_ && !window_) SDL_FreeSurface(surface_);  // a window's surface belongs to the window
+    if (surface_) SDL_FreeSurface(surface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -139,14 +140,73 @@ void Renderer::openWindowRenderer(WindowRenderer choice) {
             renderer_ = nullptr;
         }
         if (renderer_) {
-            software_ = false;
-            return;
+            canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+            if (canvas_) {
+                SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
+                SDL_SetRenderTarget(renderer_, canvas_);
+                software_ = false;
+                return;
+            }
+            log_.line(std::string("render: no canvas on the GPU, drawing in software: ") + SDL_GetError());
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
         }
     }
-    // The window's own pixels, never a GL texture standing in for them.
+    // Copied into the window's own pixels, never a GL texture standing in for them; a
+    // canvas in the window's pixel format is copied without conversion.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    surface_ = SDL_GetWindowSurface(window_);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    const SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return;
+    const Uint32 format = shown->format->BytesPerPixel == 4 ? shown->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+    if (!surface_) return;
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+}
+
+Letterbox Renderer::windowBox() const {
+    Letterbox box(width_, height_);
+    if (window_) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        box.fit(w, h);
+    }
+    return box;
+}
+
+Vec2 Renderer::toCanvas(Vec2 windowPoint) const { return windowBox().toCanvas(windowPoint); }
+
+bool Renderer::onCanvas(Vec2 windowPoint) const { return windowBox().onCanvas(windowPoint); }
+
+void Renderer::showCanvas() {
+    Letterbox box(width_, height_);
+    if (canvas_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);  // pixels, which a high-density screen has more of
+        box.fit(w, h);
+        const Letterbox::Area& a = box.area();
+        const SDL_Rect place{a.x, a.y, a.w, a.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, canvas_, nullptr, &place);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, canvas_);
+        return;
+    }
+    // After a resize the window hands out a new surface of the new size.
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return;
+    box.fit(shown->w, shown->h);
+    const Letterbox::Area& a = box.area();
+    SDL_Rect place{a.x, a.y, a.w, a.h};
+    if (a.w != shown->w || a.h != shown->h) SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+    if (a.w == width_ && a.h == height_)
+        SDL_BlitSurface(surface_, nullptr, shown, &place);
+    else if (surface_->format->format != shown->format->format ||
+             SDL_SoftStretchLinear(surface_, nullptr, shown, &place) != 0)
+        SDL_BlitScaled(surface_, nullptr, shown, &place);
+    SDL_UpdateWindowSurface(window_);
 }
 
 void Renderer::logOnce(const std::string& message) {
@@ -162,8 +222,8 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
 }
 
 void Renderer::endFrame() {
-    SDL_RenderPresent(renderer_);
-    if (window_ && surface_) SDL_UpdateWindowSurface(window_);
+    if (!canvas_) SDL_RenderPresent(renderer_);
+    if (window_) showCanvas();
 }
 
 bool Renderer::savePng(const std::string& path) {

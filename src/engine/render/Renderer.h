@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/render/Letterbox.h"
 
 struct SDL_Renderer;
 struct SDL_Window;
@@ -29,8 +30,9 @@ enum class RenderTarget { window, offscreen };
 // pixels, or whichever is faster here (the processor when the only GL is a software one).
 enum class WindowRenderer { automatic, software, accelerated };
 
-// The one place that talks to SDL_Renderer: a window in the app, a software
-// renderer on a memory surface offscreen. Textures and rendered text lines are cached.
+// The one place that talks to SDL_Renderer. Frames are drawn at the app's size on a
+// canvas (a memory surface, or a texture on the GPU); a window shows the canvas
+// scaled to fit, centred, with black bars. Textures and rendered text lines are cached.
 class Renderer {
 public:
     Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
@@ -51,6 +53,9 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Window* window() const { return window_; }
+    // Where a point of the window falls on the canvas (outside it on a bar).
+    Vec2 toCanvas(Vec2 windowPoint) const;
+    bool onCanvas(Vec2 windowPoint) const;
 
     void pushClip(const Affine& world, const Bounds& box);
     void popClip();
@@ -119,6 +124,8 @@ private:
                    Color color);
     void logOnce(const std::string& message);
     void openWindowRenderer(WindowRenderer choice);
+    Letterbox windowBox() const;
+    void showCanvas();
 
     RenderTarget target_;
     int width_, height_;
@@ -127,7 +134,8 @@ private:
     Fonts& fonts_;
     platform::Log& log_;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the canvas when drawn on the processor
+    SDL_Texture* canvas_ = nullptr;   // the canvas when drawn on the GPU
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = true;
     int64_t frameTimeMs_ = 0;

@@ -129,7 +129,7 @@ TEST(Settings, ApplyStoresEverythingAndTheAlertLeadsHome) {
         tapWidget(h, *widget<engine::Switch>(h, key));
     auto& stepper = *widget<engine::Stepper>(h, "notificationDelay");
     pressStepper(h, stepper, false, 27);
-    EXPECT_TRUE(h.shows("21 " + h.ctx().str("hour1")));
+    EXPECT_TRUE(h.shows("21 " + h.ctx().str("hour5_10")));  // English: "21 hours"
     const size_t scheduledBefore = h.fake().notifications->history.size();
     apply(h);
     EXPECT_EQ(h.setting("notificationDelay"), "21");

@@ -124,6 +124,8 @@ TEST_P(LanguageTable, TextsJoinedToAValueCarryTheirSeparator) {
     };
     const Case cases[] = {
         {"pushups", Side::Start, " "},         // after a count or a program name
+        {"pushups1", Side::Start, " "},
+        {"pushups2_4", Side::Start, " "},
         {"totalPushups", Side::End, ": "},     // before the total
         {"level", Side::End, ": "},            // before the level
         {"status", Side::End, ": "},           // before the status title

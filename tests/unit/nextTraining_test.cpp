@@ -104,12 +104,12 @@ TEST_F(NextTrainingTest, SchedulingLeavesExactlyOneReminderInTheCurrentLanguage)
     EXPECT_TRUE(notifications.pending().empty());
 }
 
-TEST_F(NextTrainingTest, HoursLabelTakesTheFormOfItsNumber) {
+TEST_F(NextTrainingTest, HoursLabelTakesTheKeyOfItsNumbersForm) {
+    // English: 1 alone is singular; the plural of 11 to 20 (also after hundreds) has a key of its own.
     const std::pair<int, const char*> cases[] = {
-        {1, "1 form1"},      {2, "2 form2_4"},     {4, "4 form2_4"},     {5, "5 form5_10"},
-        {10, "10 form5_10"}, {11, "11 form11_20"}, {12, "12 form11_20"}, {14, "14 form11_20"},
-        {20, "20 form11_20"}, {21, "21 form1"},    {25, "25 form5_10"},  {72, "72 form2_4"},
-        {96, "96 form5_10"}, {111, "111 form1"},   {112, "112 form2_4"},
+        {1, "1 form1"},       {2, "2 form5_10"},     {4, "4 form5_10"},     {10, "10 form5_10"},
+        {11, "11 form11_20"}, {20, "20 form11_20"},  {21, "21 form5_10"},   {72, "72 form5_10"},
+        {101, "101 form5_10"}, {111, "111 form11_20"}, {112, "112 form11_20"},
     };
     for (const auto& [hours, label] : cases) EXPECT_EQ(app::formatHoursLabel(localize, hours), label);
 }

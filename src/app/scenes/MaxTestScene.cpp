@@ -5,6 +5,7 @@
 #include "app/scenes/LevelChooserScene.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countWords.h"
 #include "app/utils/resultBanner.h"
 #include "app/utils/uikit.h"
 namespace app {
@@ -16,8 +17,6 @@ namespace {
 constexpr int kStepPerProgram = 5;
 // Result view geometry, dp.
 constexpr float kStripGap = 16, kStripH = 128, kPlay = 42, kSide = 20, kButtonGap = 8;
-
-std::string programLabel(int program) { return std::string(Constants::programName(program)); }
 
 }  // namespace
 
@@ -71,8 +70,8 @@ void MaxTestScene::addRecommendation(float top, int n, int program) {
 
     TextStyle style{ctx.fontMed, 20 * dp, palette::darkGrey};
     style.wrapWidth = ctx.W - (2 * kSide + kPlay + 12) * dp;
-    auto& label = view().add<Text>(ctx.fonts(), ctx.str("nextTrain") + programLabel(program) + ctx.str("pushups"),
-                                   style);
+    auto& label =
+        view().add<Text>(ctx.fonts(), ctx.str("nextTrain") + programWithPushups(*ctx.localize, program), style);
     shrinkToFit(label, style.wrapWidth, stripH - 16 * dp, 14 * dp);
     label.setAnchor(0, 0.5f);
     label.setPosition(kSide * dp, top + stripH / 2);
@@ -99,8 +98,8 @@ void MaxTestScene::accept(int n, int program) {
     });
     // A refused write has told the user; the screen stays so that the tap can be repeated.
     if (!written) return;
-    const std::string message = ctx.str("pr_change_next_txt") + programLabel(program) + ctx.str("pushups") + " " +
-                                ctx.str("after_rest");
+    const std::string message =
+        ctx.str("pr_change_next_txt") + programWithPushups(*ctx.localize, program) + " " + ctx.str("after_rest");
     ctx.askPopup->show(message, {"OK"}, [&ctx = ctx](const PopupAnswer&) {
         ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 200);
     });

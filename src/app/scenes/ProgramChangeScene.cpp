@@ -6,6 +6,7 @@
 #include "app/scenes/LevelChooserScene.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countWords.h"
 #include "app/utils/uikit.h"
 
 namespace app {
@@ -46,7 +47,7 @@ bool ProgramChangeScene::knownProgram() const { return program_ >= 1 && program_
 bool ProgramChangeScene::hasNext() const { return knownProgram() && program_ < programCount; }
 
 std::string ProgramChangeScene::nameOf(int program) const {
-    return std::string(Constants::programName(program)) + ctx.str("pushups");
+    return programWithPushups(*ctx.localize, program);
 }
 
 std::string ProgramChangeScene::adviceText(int n) const {

@@ -44,6 +44,10 @@ std::string Localize::getStr(std::string_view key) const {
     return {};
 }
 
+std::string_view Localize::textLanguage() const {
+    return tables_.contains(currentLanguage_) ? std::string_view(currentLanguage_) : defaultLanguage;
+}
+
 void Localize::setLanguage(std::string_view code) {
     if (!tables_.contains(code)) {
         log_.line("Error! This language does not exist");

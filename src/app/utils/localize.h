@@ -27,6 +27,8 @@ public:
     // Records the code when a table exists for it; otherwise logs and keeps the previous one.
     void setLanguage(std::string_view code);
     const std::string& language() const { return language_; }
+    // The language getStr reads at this moment: the caller's current one, or English without its table.
+    std::string_view textLanguage() const;
     // Codes that have a table, in the order of languageCodes.
     std::vector<std::string> getAvailableLanguages() const;
 

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "app/utils/countWords.h"
+
 namespace app {
 
 UtcMoment nextTrainingMoment(int64_t baseSeconds, int delayHours) {
@@ -46,14 +48,14 @@ void scheduleTrainingReminder(platform::Notifications& notifications, const Loca
 void cancelTrainingReminders(platform::Notifications& notifications) { notifications.cancelAll(); }
 
 std::string formatHoursLabel(const Localize& localize, int hours) {
-    const int lastDigit = hours % 10;
     const char* key = "hour5_10";
-    if (hours >= 11 && hours <= 20)
-        key = "hours11_20";
-    else if (lastDigit == 1)
-        key = "hour1";
-    else if (lastDigit >= 2 && lastDigit <= 4)
-        key = "hour2_4";
+    switch (countForm(localize.textLanguage(), hours)) {
+        case CountForm::one: key = "hour1"; break;
+        case CountForm::few: key = "hour2_4"; break;
+        case CountForm::many:
+            if (hours % 100 >= 11 && hours % 100 <= 20) key = "hours11_20";
+            break;
+    }
     return std::to_string(hours) + " " + localize.getStr(key);
 }
 

@@ -13,6 +13,7 @@
 #include "app/scenes/home/homeHours.h"
 #include "app/scenes/training/TrainingScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countWords.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/flags.h"
 #include "app/utils/gameService.h"
@@ -127,7 +128,7 @@ void HomeScene::unlockTotals() {
 
 std::string HomeScene::programLabel() const {
     if (progress_.currentProgram < 1) return ctx.str("no");
-    return std::string(Constants::programName(progress_.currentProgram)) + ctx.str("pushups");
+    return programWithPushups(*ctx.localize, progress_.currentProgram);
 }
 
 void HomeScene::buildMainContent() {

@@ -8,6 +8,7 @@
 #include "app/data/store.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countWords.h"
 #include "app/utils/gameService.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Image.h"
@@ -153,7 +154,7 @@ void ServerScene::buildStatus() {
 
     const int64_t program = ctx.store.get(statistic::currentProgram);
     const std::string programLabel =
-        program < 1 ? ctx.str("no") : std::string(Constants::programName(int(program))) + ctx.str("pushups");
+        program < 1 ? ctx.str("no") : programWithPushups(*ctx.localize, int(program));
     const std::string lines[] = {
         ctx.str("currentProgram") + programLabel,
         ctx.str("day") + progress_.currentDay,

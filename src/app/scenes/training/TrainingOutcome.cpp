@@ -10,6 +10,7 @@
 #include "app/scenes/LevelChooserScene.h"
 #include "app/scenes/StretchUpScene.h"
 #include "app/scenes/home/HomeScene.h"
+#include "app/utils/countWords.h"
 #include "app/utils/gameService.h"
 
 namespace app {
@@ -104,7 +105,7 @@ void TrainingOutcome::completedEnding() {
     const int hours = delay(training_.day == kDayWithRest);
     const int percent = std::uniform_int_distribution<int>(percentFrom, percentTo)(random_);
     const std::string message = ctx_.str("completeTrain") + "\n" + ctx_.str("you_did") +
-                                std::to_string(training_.done) + ctx_.str("pushups") + "\n" + ctx_.str("its_better") +
+                                withPushups(*ctx_.localize, training_.done) + "\n" + ctx_.str("its_better") +
                                 std::to_string(percent) + ctx_.str("percent_users") + "\n" + next();
     show(message, false, {ctx_.str("repeatAgain"), ctx_.str("ok")}, hours,
          [this](const PopupAnswer& answer) { return recordCompleted(answer.index == 2); });
@@ -130,7 +131,7 @@ void TrainingOutcome::notCompletedEnding() {
     writeBefore();
     ctx_.gService->unlockAchievement(ctx_.constants->achievement(achievementNotCompleted));
     const std::string message = ctx_.str("notCompleteTraining") + "\n" + ctx_.str("you_did") +
-                                std::to_string(training_.done) + ctx_.str("pushups") + "\n" +
+                                withPushups(*ctx_.localize, training_.done) + "\n" +
                                 ctx_.str("repeatNextTrain") + "\n" + next();
     show(message, false, {ctx_.str("repeatAgain"), ctx_.str("changeProgram")}, hours,
          [this](const PopupAnswer& answer) {

@@ -7,6 +7,7 @@
 #include "app/utils/localize.h"
 #include "engine/widgets/ListView.h"
 #include "homeFixture.h"
+#include "support/ScreenChecks.h"
 
 using namespace home_testing;
 
@@ -307,6 +308,48 @@ TEST_F(LanguageFlags, ButtonTogglesTheColumn) {
     pressLanguageButton(h);
     EXPECT_TRUE(columnFlags(h).empty());
     EXPECT_EQ(onScreen(h, "languageFlags")->alpha, 0.f);
+}
+
+// On tall and short phones and tablets, every flag of the open column lies above
+// the status panel and none over another, and the lowest one answers a tap.
+TEST_F(LanguageFlags, TheOpenColumnEndsAboveTheStatusPanel) {
+    struct Screen {
+        const char* name;
+        int w, h;
+        double dpi;
+    };
+    const Screen screens[] = {{"phone", 720, 1280, 320},
+                              {"short phone", 450, 800, 160},
+                              {"tablet", 1200, 1920, 200},
+                              {"short tablet", 720, 1000, 160}};
+    for (const Screen& s : screens) {
+        UserState u = SideMenu::user();
+        u.language = "ENG";
+        u.widthPx = s.w;
+        u.heightPx = s.h;
+        u.dpi = s.dpi;
+        AppHarness h(optionsFor(u));
+        pressLanguageButton(h);
+        const float statusTop = onScreen(h, "statusPanel")->worldBounds().yMin;
+        std::optional<engine::Bounds> above;
+        std::string lowest;
+        for (const auto& code : h.ctx().localize->getAvailableLanguages()) {
+            if (code == "ENG") continue;
+            const auto flag = flagBounds(h, code);
+            ASSERT_TRUE(flag) << s.name << ": " << code;
+            EXPECT_LE(flag->yMax, statusTop) << s.name << ": " << code;
+            if (above) {
+                EXPECT_LE(above->yMax, flag->yMin + 0.5f) << s.name << ": " << code;
+            }
+            above = flag;
+            lowest = code;
+        }
+        ASSERT_TRUE(above) << s.name;
+        testing_support::saveScreenshotIfAsked(h, std::string("flags-") + s.name + ".png");
+        h.tapAt((above->xMin + above->xMax) / 2, (above->yMin + above->yMax) / 2);
+        h.advance(100);
+        EXPECT_EQ(h.ctx().CURRENT_LANGUAGE, lowest) << s.name;
+    }
 }
 
 TEST_F(LanguageFlags, ColumnIsHiddenAgainAfterLeavingAndOnePressShowsIt) {

@@ -1,5 +1,7 @@
 #include "app/utils/flags.h"
 
+#include <algorithm>
+
 #include "app/AppContext.h"
 #include "app/utils/uikit.h"
 
@@ -10,6 +12,7 @@ using namespace engine;
 namespace {
 
 constexpr int kFadeMs = 300;
+constexpr float kFlagDp = 40;
 
 std::string flagImage(const std::string& languageCode) { return "images/leftmenu/flag_" + languageCode + ".png"; }
 
@@ -18,7 +21,7 @@ std::string flagImage(const std::string& languageCode) { return "images/leftmenu
 Flags::Flags(AppContext& ctx, std::vector<std::string> availableLanguages)
     : ctx_(ctx), languages_(std::move(availableLanguages)) {}
 
-void Flags::render(Group& group, FlagTapHandler onFlagTap) {
+void Flags::render(Group& group, float bottom, FlagTapHandler onFlagTap) {
     const float dp = ctx_.dp;
     const float x = 28 * dp;
     const float buttonY = ctx_.headerH + 24 * dp;
@@ -34,16 +37,20 @@ void Flags::render(Group& group, FlagTapHandler onFlagTap) {
     column.alpha = 0;
     visible_ = false;
     column_ = column.ref(&column);
-    int shown = 0;
-    for (const std::string& code : languages_) {
-        if (code == ctx_.CURRENT_LANGUAGE) continue;
-        ++shown;
-        auto& flag = addImageButton(ctx_, column, {.image = flagImage(code), .width = 40 * dp, .height = 40 * dp},
+    std::vector<std::string> codes;
+    for (const std::string& code : languages_)
+        if (code != ctx_.CURRENT_LANGUAGE) codes.push_back(code);
+    // Flags of kFlagDp one under the other from just below the button, smaller when they would pass bottom.
+    const float top = buttonY + 20 * dp;
+    const float step = codes.empty() ? 0 : std::min(kFlagDp * dp, (bottom - top) / float(codes.size()));
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const std::string& code = codes[i];
+        auto& flag = addImageButton(ctx_, column, {.image = flagImage(code), .width = step, .height = step},
                                     [onFlagTap, code] {
                                         if (onFlagTap) onFlagTap(code);
                                     });
         flag.name = code;
-        flag.setPosition(x, buttonY + float(shown) * 40 * dp);
+        flag.setPosition(x, top + (float(i) + 0.5f) * step);
     }
 }
 

@@ -19,8 +19,9 @@ public:
     // The languages in the order their flags are listed.
     Flags(AppContext& ctx, std::vector<std::string> availableLanguages);
 
-    // Builds the button and the column, hidden, into the group.
-    void render(engine::Group& group, FlagTapHandler onFlagTap);
+    // Builds the button and the column, hidden, into the group. The column ends
+    // above bottom: on a short screen its flags are smaller, so that all fit.
+    void render(engine::Group& group, float bottom, FlagTapHandler onFlagTap);
     bool isLangGroupVisible() const { return visible_; }
     // Only marks the column; what is on screen stays as it is.
     void setIsLangGroupVisible(bool visible) { visible_ = visible; }

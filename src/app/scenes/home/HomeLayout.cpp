@@ -101,6 +101,7 @@ void HomeLayout::addStartAndTrophy(std::function<void()> onStart, std::function<
 void HomeLayout::addStatusPanel(const StatusPanelModel& model) {
     const float dp = ctx_.dp;
     Group& panel = addPanel(statusTop_, statusH_);
+    panel.name = "statusPanel";
 
     const float medalSize = ctx_.W * 0.14f;
     auto& medal = panel.add<Image>(model.medalImage, medalSize, medalSize);

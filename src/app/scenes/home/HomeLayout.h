@@ -42,6 +42,8 @@ public:
     void addStartAndTrophy(std::function<void()> onStart, std::function<void()> onTrophy);
     void addStatusPanel(const StatusPanelModel& model);
     void addNextTrainingPanel(const NextTrainingModel& model, std::function<void()> onChangeProgram);
+    // The top edge of the status panel, which nothing above it may reach into.
+    float statusTop() const { return statusTop_; }
 
 private:
     engine::Text& addLine(engine::Group& parent, const std::string& text, const std::string& font, float sizeDp,

@@ -147,7 +147,8 @@ void HomeScene::buildMainContent() {
     flags_ = std::make_unique<Flags>(ctx, *run_.availableLanguages);
     auto& flagLayer = content.add<Group>();
     flagLayer.name = "languageLayer";
-    flags_->render(flagLayer, [this](const std::string& code) { switchLanguage(code); });
+    flags_->render(flagLayer, layout.statusTop() - 8 * ctx.dp,
+                   [this](const std::string& code) { switchLanguage(code); });
 
     menu_ = std::make_unique<SideMenu>(ctx, view(), content,
                                        SideMenuContent{medalImage(statusIndex_), progress_.userName,

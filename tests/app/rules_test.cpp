@@ -13,6 +13,7 @@
 #include "engine/display/Rect.h"
 #include "engine/display/Sprite.h"
 #include "support/AppHarness.h"
+#include "support/ScreenChecks.h"
 
 using app::Table;
 using testing_support::AppHarness;
@@ -38,6 +39,14 @@ std::vector<std::string> rulesParagraphs(const engine::DisplayObject& root, cons
     for (const auto* t : textsUnder(root))
         if (std::find(lines.begin(), lines.end(), t->text()) != lines.end()) out.push_back(t->text());
     return out;
+}
+
+const engine::DisplayObject* findNamed(const engine::DisplayObject& o, const std::string& name) {
+    if (o.name == name) return &o;
+    if (!o.isGroup()) return nullptr;
+    for (const auto& c : static_cast<const engine::Group&>(o).children())
+        if (auto* found = findNamed(*c, name)) return found;
+    return nullptr;
 }
 
 const engine::Sprite* findSprite(const engine::DisplayObject& o) {
@@ -207,6 +216,52 @@ TEST(FirstLaunch, NothingBeneathReactsWhileItIsShown) {
     ASSERT_TRUE(h.tapText(h.ctx().str("ok")));
     h.tapAt(w / 2, hh / 2);
     EXPECT_GT(touches, 0);  // once it is gone, the screen beneath reacts again
+}
+
+// On phones and tablets, in long languages: while rules lie below the guide's lower
+// edge a cue says so; scrolled to the end, the last rule lies whole above OK and the
+// cue is gone.
+TEST(FirstLaunch, ACueShowsMoreBelowUntilTheLastRuleIsInViewAboveOk) {
+    struct Screen {
+        const char* name;
+        int w, h;
+        double dpi;
+    };
+    const Screen screens[] = {{"phone", 450, 800, 160}, {"tablet", 720, 1000, 160}, {"tall tablet", 1200, 1920, 200}};
+    for (const char* language : {"RUS", "FRA"})
+        for (const Screen& screen : screens) {
+            AppHarnessOptions o = answeredBefore([language](app::Store& s) {
+                s.insert(Table::settings, "language", language);
+            });
+            o.configure = [screen](fakes::FakePlatformHandles& f) {
+                f.device->widthPx = screen.w;
+                f.device->heightPx = screen.h;
+                f.device->density = screen.dpi;
+            };
+            AppHarness h(o);
+            const std::string where = std::string(language) + ", " + screen.name;
+            ASSERT_TRUE(h.ctx().firstLaunch->isShown()) << where;
+            const auto* cue = findNamed(h.runtime().stage().overlayLayer(), "scrollCue");
+            ASSERT_NE(cue, nullptr) << where;
+            const auto ok = h.findText(h.ctx().str("ok"));
+            ASSERT_TRUE(ok) << where;
+            const float okTop = ok->object->parent()->parent()->worldBounds().yMin;
+            const std::string lastRule = app::splitRulesLines(h.ctx().str("infoTxt")).back();
+            const engine::Text* last = nullptr;
+            for (const auto* t : textsUnder(h.runtime().stage().overlayLayer()))
+                if (t->text() == lastRule) last = t;
+            ASSERT_NE(last, nullptr) << where;
+            // The cue is up whenever the last rule runs past the edge.
+            EXPECT_TRUE(cue->visible || last->worldBounds().yMax <= okTop) << where;
+            for (int i = 0; i < 6 && cue->visible; ++i) {
+                h.drag(h.ctx().centerX, h.ctx().H * 0.7f, h.ctx().centerX, h.ctx().H * 0.2f, 400);
+                h.advance(800);
+            }
+            EXPECT_FALSE(cue->visible) << where;
+            EXPECT_LE(last->worldBounds().yMax, okTop) << where;
+            EXPECT_TRUE(h.shows(lastRule)) << where;
+            testing_support::saveScreenshotIfAsked(h, std::string("guide-") + language + "-" + screen.name + ".png");
+        }
 }
 
 TEST(FirstLaunch, TheAnimationRunsEightFramesASecondWithoutEnd) {

@@ -41,7 +41,11 @@ void FirstLaunch::build() {
     layer.onTouch = [](const TouchEvent&) { return true; };
 
     auto& scroll = g.add<ScrollView>(ctx_.scheduler(),
-                                     ScrollViewOptions{.width = ctx_.W - 16 * dp, .height = ctx_.H - 78 * dp});
+                                     ScrollViewOptions{.width = ctx_.W - 16 * dp,
+                                                       .height = ctx_.H - 78 * dp,
+                                                       .onScroll = [this] {
+                                                           if (scrollCue_) scrollCue_->update();
+                                                       }});
     scroll.setPosition(8 * dp, 0);
     Group& content = scroll.content();
     const auto& animation = addPushupAnimation(ctx_, content, scroll.width / 2, ctx_.headerH);
@@ -52,6 +56,8 @@ void FirstLaunch::build() {
     auto& endSpace = content.add<Rect>(1.f, 16 * dp, Color{0, 0, 0, 0});
     endSpace.setAnchor(0, 0);
     endSpace.setPosition(0, textBottom);
+    // The rules run past the edge on short screens: the cue says so until the last one is in view.
+    scrollCue_ = std::make_unique<ScrollCue>(ctx_, g, scroll, palette::white);
 
     addHeader(ctx_, g, ctx_.str("rules"));
 
@@ -73,6 +79,7 @@ void FirstLaunch::whenClosed(std::function<void()> then) {
 void FirstLaunch::close() {
     if (auto* g = shown_.get()) g->removeSelf();
     shown_ = {};
+    scrollCue_.reset();
     if (auto then = std::exchange(afterClose_, {})) then();
 }
 

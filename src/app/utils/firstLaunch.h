@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
+#include <memory>
 
+#include "app/utils/scrollCue.h"
 #include "engine/display/Group.h"
 
 namespace app {
@@ -31,6 +33,7 @@ private:
 
     AppContext& ctx_;
     engine::Ref<engine::Group> shown_;
+    std::unique_ptr<ScrollCue> scrollCue_;
     std::function<void()> afterClose_;
 };
 

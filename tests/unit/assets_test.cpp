@@ -235,6 +235,26 @@ TEST_F(AssetTest, StatusMedalsAreSixDifferentPictures) {
     }
 }
 
+// A medal with nothing on its face reads as a picture that failed to load, the
+// new user's one too: the middle of every disc carries a mark in a contrasting shade.
+TEST_F(AssetTest, EveryStatusMedalCarriesAMarkOnItsFace) {
+    for (int r = 1; r <= geo::kMedals; ++r) {
+        const Picture pic(assetDir() / ("images/1-0" + std::to_string(r) + ".png"));
+        ASSERT_TRUE(pic.loaded()) << "medal " << r;
+        const double px = static_cast<double>(pic.width()) / geo::kMedalDp;
+        // The face's middle: 8 dp around the disc's centre, which lies at (32, 36) dp.
+        int darkest = 255, lightest = 0;
+        for (int y = static_cast<int>(28 * px); y < static_cast<int>(44 * px); ++y)
+            for (int x = static_cast<int>(24 * px); x < static_cast<int>(40 * px); ++x) {
+                const std::uint8_t* c = pic.pixel(x, y);
+                const int shade = (c[0] * 3 + c[1] * 6 + c[2]) / 10;
+                darkest = std::min(darkest, shade);
+                lightest = std::max(lightest, shade);
+            }
+        EXPECT_GT(lightest - darkest, 60) << "medal " << r << " has a blank face";
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Paths named in the app's sources (the engine below it names no asset of its own).
 

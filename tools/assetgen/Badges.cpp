@@ -89,8 +89,26 @@ void chevron(cairo_t* cr, double y, Colour colour) {
     strokePath(cr, 3, colour);
 }
 
-// Rank 1 a plain grey ring; 2-4 bronze, silver, gold with one to three chevrons; 5 gold
-// with a star; 6 gold with a star, a laurel and a crown.
+// A closed padlock centred on a medal's face: a rounded body with a keyhole under its shackle.
+void padlock(cairo_t* cr, Vec2 centre, Colour colour) {
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y - 2, 5, kPi, 2 * kPi);
+    cairo_line_to(cr, centre.x + 5, centre.y + 1);
+    cairo_move_to(cr, centre.x - 5, centre.y + 1);
+    cairo_line_to(cr, centre.x - 5, centre.y - 2);
+    strokePath(cr, 2.6, colour);
+    roundedRect(cr, centre.x - 8, centre.y, 16, 12, 2.5);
+    setColour(cr, colour);
+    cairo_fill(cr);
+    fillCircle(cr, {centre.x, centre.y + 5}, 1.8, Colour::hex(0xF1F3F5));
+    cairo_rectangle(cr, centre.x - 0.8, centre.y + 5, 1.6, 4);
+    setColour(cr, Colour::hex(0xF1F3F5));
+    cairo_fill(cr);
+}
+
+// Rank 1, the medal still to be earned: dimmed grey with grey tails and a padlock on it;
+// 2-4 bronze, silver, gold with one to three chevrons; 5 gold with a star; 6 gold with a
+// star, a laurel and a crown.
 Canvas medal(int rank) {
     Canvas c = dpCanvas(geo::kMedalDp, geo::kMedalDp, geo::kImageScale);
     cairo_t* cr = c.cr();
@@ -103,8 +121,8 @@ Canvas medal(int rank) {
     const Vec2 centre{32, rank == 6 ? 37.0 : 36.0};
     const double r = rank == 6 ? 18 : 20;
 
-    if (rank > 1) {  // ribbon tails
-        const Colour ribbon = rank >= 5 ? redOrange : green;
+    {  // ribbon tails
+        const Colour ribbon = rank == 1 ? greyMetal.light : rank >= 5 ? redOrange : green;
         for (int s = -1; s <= 1; s += 2) {
             cairo_move_to(cr, 32 + s * 3, centre.y);
             cairo_line_to(cr, 32 + s * 15, centre.y + 26);
@@ -138,13 +156,14 @@ Canvas medal(int rank) {
     cairo_fill(cr);
     circlePath(cr, centre, r * 0.78);
     if (rank == 1) {
-        setColour(cr, white);
+        verticalGradient(cr, centre.y - r, centre.y + r, Colour::hex(0xF1F3F5), greyMetal.light);
         cairo_fill(cr);
+        padlock(cr, centre, greyMetal.dark);
     } else {
         verticalGradient(cr, centre.y - r, centre.y + r, m.base, m.light);
         cairo_fill(cr);
     }
-    const Colour mark = rank == 1 ? greyMetal.base : m.dark;
+    const Colour mark = m.dark;
     if (rank >= 2 && rank <= 4)
         for (int k = 0; k < rank - 1; ++k) chevron(cr, centre.y - 3 * (rank - 2) + 6 * k - 2, mark);
     if (rank >= 5) {

@@ -54,6 +54,8 @@ public:
     void scrollToEnd(int ms);
 
     bool claimsDrag(float dx, float dy) const override;
+    // Whether the content moves along that axis.
+    bool scrolls(ScrollAxes axis) const;
 
 protected:
     Scheduler& scheduler() { return scheduler_; }
@@ -65,7 +67,6 @@ private:
         int64_t timeMs;
         Vec2 point;
     };
-    bool scrolls(ScrollAxes axis) const;
     void scrolled();
     bool handleTouch(const TouchEvent& e);
     void dragTo(Vec2 point);

@@ -1,6 +1,6 @@
 #include "platform/desktop/CurlHttp.h"
 
-#include <curl/curl.h>
+#include "platform/desktop/CurlLibrary.h"
 
 namespace platform {
 
@@ -18,51 +18,54 @@ int breakOffWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, cur
 
 HttpResponse perform(const HttpRequest& request, std::atomic<bool>& stopping) {
     HttpResponse response;
-    CURL* curl = curl_easy_init();
+    std::string missing;
+    const CurlLibrary* lib = CurlLibrary::get(missing);
+    if (!lib) {
+        response.error = "the HTTP client could not start: " + missing;
+        return response;
+    }
+    CURL* curl = lib->easyInit();
     if (!curl) {
         response.error = "the HTTP client could not start";
         return response;
     }
     curl_slist* headers = nullptr;
-    for (const auto& [name, value] : request.headers) headers = curl_slist_append(headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : request.headers) headers = lib->slistAppend(headers, (name + ": " + value).c_str());
     // libcurl would add "Expect: 100-continue" to large bodies and "Accept: */*" to all; the request
     // carries only the header fields its caller gives.
-    headers = curl_slist_append(headers, "Expect:");
-    headers = curl_slist_append(headers, "Accept:");
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(request.totalTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, breakOffWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
-    const CURLcode code = curl_easy_perform(curl);
+    headers = lib->slistAppend(headers, "Expect:");
+    headers = lib->slistAppend(headers, "Accept:");
+    lib->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    lib->easySetopt(curl, CURLOPT_POST, 1L);
+    lib->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.body.size()));
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, long(request.totalTimeout.count()));
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &response.body);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, breakOffWhenStopping);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, &stopping);
+    const CURLcode code = lib->easyPerform(curl);
     if (code == CURLE_OK) {
         response.outcome = HttpResponse::Outcome::answered;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     } else {
         response.outcome =
             code == CURLE_OPERATION_TIMEDOUT ? HttpResponse::Outcome::timedOut : HttpResponse::Outcome::failed;
-        response.error = curl_easy_strerror(code);
+        response.error = lib->easyStrerror(code);
         response.body.clear();
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     return response;
 }
 
 }  // namespace
 
-CurlHttp::CurlHttp() {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlHttp::CurlHttp() = default;
 
 CurlHttp::~CurlHttp() {
     stopping_ = true;

@@ -7,6 +7,8 @@
 #include "app/utils/localize.h"
 #include "engine/widgets/ListView.h"
 #include "homeFixture.h"
+#include "support/EngineHarness.h"
+#include "support/TempDir.h"
 #include "support/ScreenChecks.h"
 
 using namespace home_testing;
@@ -299,6 +301,27 @@ TEST_F(LanguageFlags, ChoosingALanguageRebuildsTheScreenInItAndLastsAcrossAResta
     EXPECT_TRUE(h.showsImage("images/leftmenu/flag_PL.png"));
     EXPECT_TRUE(h.shows(h.ctx().str("nameApp")));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(LanguageFlags, AFlagWhoseTableIsDamagedIsShownButChangesNothing) {
+    TempDir assets;
+    const std::filesystem::path built = testing_support::testAssetDir();
+    for (const char* part : {"images", "sounds", "config.default.json"})
+        std::filesystem::create_symlink(built / part, assets / part);
+    std::filesystem::copy(built / "lang", assets / "lang");
+    assets.write("lang/TUR.json", R"({"ok": "Tamam",)");
+    AppHarnessOptions options = optionsFor(SideMenu::user());
+    options.assetDir = assets.path();
+    AppHarness h(options);
+    pressLanguageButton(h);
+    ASSERT_EQ(columnFlags(h).size(), 7u);
+    const auto tur = flagBounds(h, "TUR");
+    ASSERT_TRUE(tur);
+    h.tapAt((tur->xMin + tur->xMax) / 2, (tur->yMin + tur->yMax) / 2);
+    h.advance(100);
+    EXPECT_EQ(h.ctx().CURRENT_LANGUAGE, "ENG");
+    EXPECT_EQ(h.setting("language"), std::optional<std::string>("ENG"));
+    EXPECT_TRUE(h.shows(h.ctx().str("nameApp")));
 }
 
 TEST_F(LanguageFlags, ButtonTogglesTheColumn) {

@@ -45,16 +45,17 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
         options.seed(seedStore);
     }
 
+    const std::string assets = options.assetDir.empty() ? testAssetDir() : options.assetDir.string();
     engine::RuntimeOptions ro;
     ro.width = fakes.device->widthPx;
     ro.height = fakes.device->heightPx;
     ro.target = engine::RenderTarget::offscreen;
-    ro.assetDir = testAssetDir();
+    ro.assetDir = assets;
     ro.drawEveryFrame = false;
     // Refused writes are retried without waiting: virtual time, no real sleep.
     running = std::make_unique<app::RunningApp>(
         platform, log, ro,
-        app::AppOptions{dataDir, testAssetDir(), app::Config::load(log, testAssetDir(), options.configFile),
+        app::AppOptions{dataDir, assets, app::Config::load(log, assets, options.configFile),
                         [](std::chrono::milliseconds) {}});
 }
 

@@ -27,6 +27,8 @@ struct AppHarnessOptions {
     std::function<std::unique_ptr<platform::Http>()> http;
     // A configuration file applied over the shipped one (e.g. the backup server's address).
     std::optional<std::filesystem::path> configFile;
+    // Empty: the built assets. Another folder stands in for them (a damaged string table...).
+    std::filesystem::path assetDir;
 };
 
 // Built before the driver that acts on it.

@@ -97,6 +97,16 @@ TEST_F(LocalizeTest, AvailableLanguagesAreThoseWithATableInFlagOrder) {
               (std::vector<std::string>{"RUS", "UA", "PL", "ES", "IT", "FRA", "TUR", "ENG"}));
 }
 
+TEST_F(LocalizeTest, TheFlagsListEveryTableFileAndOnlyAUsableTableCanBeChosen) {
+    const app::Localize localize(assets.path(), currentLanguage, log);
+    // Listing the files reads none of them: the broken TUR table is listed, nothing is logged.
+    EXPECT_EQ(localize.languagesWithFiles(), (std::vector<std::string>{"RUS", "PL", "FRA", "TUR", "ENG"}));
+    EXPECT_FALSE(log.contains("localize:"));
+    const std::pair<const char*, bool> cases[] = {{"PL", true}, {"FRA", true}, {"TUR", false}, {"UA", false}, {"XX", false}};
+    for (const auto& [code, usable] : cases) EXPECT_EQ(localize.hasTable(code), usable) << code;
+    EXPECT_TRUE(log.contains("TUR.json is not a JSON object; language left out"));
+}
+
 TEST(LanguageForLocale, MapsTheSevenLocalesAndEverythingElseToEnglish) {
     const std::pair<const char*, const char*> cases[] = {
         {"ru", "RUS"}, {"uk", "UA"},  {"pl", "PL"},  {"es", "ES"}, {"it", "IT"},  {"fr", "FRA"},

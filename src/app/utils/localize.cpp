@@ -1,40 +1,59 @@
 #include "app/utils/localize.h"
 
+#include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 namespace app {
 
 Localize::Localize(const std::filesystem::path& assetDir, const std::string& currentLanguage, platform::Log& log)
-    : currentLanguage_(currentLanguage), log_(log), language_(currentLanguage) {
-    for (std::string_view code : languageCodes) {
-        const std::filesystem::path file = assetDir / "lang" / (std::string(code) + ".json");
-        std::ifstream in(file);
-        if (!in) {
-            log_.line("localize: no string table " + file.string());
-            continue;
-        }
-        const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-        if (!root.is_object()) {
-            log_.line("localize: " + file.string() + " is not a JSON object; language left out");
-            continue;
-        }
-        Table table;
-        for (const auto& [key, text] : root.items()) {
-            if (text.is_string())
-                table.emplace(key, text.get<std::string>());
-            else
-                log_.line("localize: " + file.string() + ": '" + key + "' is not text; left out");
-        }
-        tables_.emplace(std::string(code), std::move(table));
+    : assetDir_(assetDir), currentLanguage_(currentLanguage), log_(log), language_(currentLanguage) {
+    // Every text falls back to English: without it the screens would show blank labels.
+    if (!table(defaultLanguage))
+        throw std::runtime_error("the English string table " + fileFor(defaultLanguage).string() +
+                                 " could not be read: the app has no texts to show");
+}
+
+std::filesystem::path Localize::fileFor(std::string_view code) const {
+    return assetDir_ / "lang" / (std::string(code) + ".json");
+}
+
+const Localize::Table* Localize::table(std::string_view code) const {
+    if (const auto known = tables_.find(code); known != tables_.end()) return known->second ? &*known->second : nullptr;
+    std::optional<Table>& slot = tables_[std::string(code)];
+    // Only the eight languages have tables; any other code is never looked for on disk.
+    if (std::find(languageCodes.begin(), languageCodes.end(), code) == languageCodes.end()) return nullptr;
+    const std::filesystem::path file = fileFor(code);
+    std::ifstream in(file);
+    if (!in) {
+        log_.line("localize: no string table " + file.string());
+        return nullptr;
     }
+    // Through a string: a stream that fails while reading (a folder) would throw inside the parser.
+    std::stringstream contents;
+    contents << in.rdbuf();
+    const nlohmann::json root = nlohmann::json::parse(contents.str(), nullptr, false);
+    if (!root.is_object()) {
+        log_.line("localize: " + file.string() + " is not a JSON object; language left out");
+        return nullptr;
+    }
+    Table& texts = slot.emplace();
+    for (const auto& [key, text] : root.items()) {
+        if (text.is_string())
+            texts.emplace(key, text.get<std::string>());
+        else
+            log_.line("localize: " + file.string() + ": '" + key + "' is not text; left out");
+    }
+    return &texts;
 }
 
 const std::string* Localize::find(std::string_view code, std::string_view key) const {
-    const auto table = tables_.find(code);
-    if (table == tables_.end()) return nullptr;
-    const auto text = table->second.find(key);
-    return text == table->second.end() ? nullptr : &text->second;
+    const Table* texts = table(code);
+    if (!texts) return nullptr;
+    const auto text = texts->find(key);
+    return text == texts->end() ? nullptr : &text->second;
 }
 
 std::string Localize::getStr(std::string_view key) const {
@@ -45,11 +64,13 @@ std::string Localize::getStr(std::string_view key) const {
 }
 
 std::string_view Localize::textLanguage() const {
-    return tables_.contains(currentLanguage_) ? std::string_view(currentLanguage_) : defaultLanguage;
+    return hasTable(currentLanguage_) ? std::string_view(currentLanguage_) : defaultLanguage;
 }
 
+bool Localize::hasTable(std::string_view code) const { return table(code) != nullptr; }
+
 void Localize::setLanguage(std::string_view code) {
-    if (!tables_.contains(code)) {
+    if (!hasTable(code)) {
         log_.line("Error! This language does not exist");
         return;
     }
@@ -59,7 +80,15 @@ void Localize::setLanguage(std::string_view code) {
 std::vector<std::string> Localize::getAvailableLanguages() const {
     std::vector<std::string> codes;
     for (std::string_view code : languageCodes)
-        if (tables_.contains(code)) codes.emplace_back(code);
+        if (hasTable(code)) codes.emplace_back(code);
+    return codes;
+}
+
+std::vector<std::string> Localize::languagesWithFiles() const {
+    std::vector<std::string> codes;
+    std::error_code ec;
+    for (std::string_view code : languageCodes)
+        if (std::filesystem::is_regular_file(fileFor(code), ec)) codes.emplace_back(code);
     return codes;
 }
 

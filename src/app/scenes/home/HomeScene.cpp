@@ -143,7 +143,8 @@ void HomeScene::buildMainContent() {
                            progress_.currentLevel});
     nextTrainingPanel_ = &content.add<Group>();
 
-    if (!run_.availableLanguages) run_.availableLanguages = ctx.localize->getAvailableLanguages();
+    // A flag for each table on disk; a table is read only when its language is chosen.
+    if (!run_.availableLanguages) run_.availableLanguages = ctx.localize->languagesWithFiles();
     flags_ = std::make_unique<Flags>(ctx, *run_.availableLanguages);
     auto& flagLayer = content.add<Group>();
     flagLayer.name = "languageLayer";
@@ -244,6 +245,7 @@ void HomeScene::deleteStatistics() {
 
 void HomeScene::switchLanguage(const std::string& code) {
     if (!flags_->isLangGroupVisible()) return;
+    if (!ctx.localize->hasTable(code)) return;  // an unusable table: the app stays in its language
     if (!ctx.store.update(settings::language, code)) return;
     ctx.CURRENT_LANGUAGE = code;
     ctx.localize->setLanguage(code);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <optional>
 #include <thread>
 
 namespace app {
@@ -36,6 +37,11 @@ public:
                SQLITE_OK;
     }
     int step() { return sqlite3_step(stmt_); }
+    // Ready to run again with new values.
+    void reset() {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
     std::string text(int column) const {
         const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         if (!chars) return {};
@@ -53,9 +59,8 @@ bool bindAll(Query& query, const std::vector<std::string>& params) {
     return true;
 }
 
-bool execute(sqlite3* db, const Batch::Statement& statement) {
-    Query query(db, statement.sql);
-    return query.prepareCode() == SQLITE_OK && bindAll(query, statement.params) && query.step() == SQLITE_DONE;
+bool run(Query& query, const std::vector<std::string>& params) {
+    return query.prepareCode() == SQLITE_OK && bindAll(query, params) && query.step() == SQLITE_DONE;
 }
 
 std::string utcStamp(int64_t seconds) {
@@ -166,14 +171,26 @@ bool Store::runOnce(const Batch& batch, std::string& error) {
         error = "database is not open";
         return false;
     }
+    // A run of statements with one text (the rows of a restored history) is prepared once.
+    std::optional<Query> query;
     const auto fail = [&] {
         error = sqlite3_errmsg(db_);
+        query.reset();
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
         return false;
     };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    for (const auto& statement : batch.statements())
-        if (!execute(db_, statement)) return fail();
+    const std::string* preparedSql = nullptr;
+    for (const auto& statement : batch.statements()) {
+        if (preparedSql && *preparedSql == statement.sql) {
+            query->reset();
+        } else {
+            query.emplace(db_, statement.sql);
+            preparedSql = &statement.sql;
+        }
+        if (!run(*query, statement.params)) return fail();
+    }
+    query.reset();
     if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
     return true;
 }

@@ -53,13 +53,57 @@ BackupService::Answer BackupService::failure(int status, const std::string& mess
     return {status, {{"error", "true"}, {"message", message}}};
 }
 
+namespace {
+
+// Checks the shape of a history text while reading it, keeping nothing of it: a
+// body of many megabytes costs no more memory than its own text.
+class HistoryShape : public nlohmann::json_sax<nlohmann::json> {
+public:
+    bool whole() const { return lists_ == 5 && depth_ == 0; }
+
+    bool start_array(std::size_t) override {
+        if (depth_ == 1 && lists_ == 5) return false;
+        if (depth_ >= 2) return false;
+        ++depth_;
+        cells_ = 0;
+        return true;
+    }
+    bool end_array() override {
+        if (depth_ == 2) {
+            if (lists_ > 0 && cells_ != firstLength_) return false;
+            if (lists_ == 0) firstLength_ = cells_;
+            ++lists_;
+        }
+        --depth_;
+        return true;
+    }
+    bool string(string_t&) override {
+        if (depth_ != 2) return false;
+        ++cells_;
+        return true;
+    }
+    bool null() override { return false; }
+    bool boolean(bool) override { return false; }
+    bool number_integer(number_integer_t) override { return false; }
+    bool number_unsigned(number_unsigned_t) override { return false; }
+    bool number_float(number_float_t, const string_t&) override { return false; }
+    bool binary(binary_t&) override { return false; }
+    bool start_object(std::size_t) override { return false; }
+    bool key(string_t&) override { return false; }
+    bool end_object() override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    int depth_ = 0;
+    int lists_ = 0;
+    size_t cells_ = 0, firstLength_ = 0;
+};
+
+}  // namespace
+
 bool BackupService::isHistoryText(const std::string& text) {
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_array() || doc.size() != 5) return false;
-    return std::all_of(doc.begin(), doc.end(), [&](const nlohmann::json& list) {
-        return list.is_array() && list.size() == doc[0].size() &&
-               std::all_of(list.begin(), list.end(), [](const nlohmann::json& cell) { return cell.is_string(); });
-    });
+    HistoryShape shape;
+    return nlohmann::json::sax_parse(text, &shape) && shape.whole();
 }
 
 void BackupService::logRequest(const char* path, const std::string& address, const std::string& login,

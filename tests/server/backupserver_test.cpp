@@ -72,6 +72,12 @@ TEST(BackupServer, RefusesWhatItCannotKeepWithTheProtocolsCodes) {
         {"history", R"([["a"],["1"],["p"],[""],[]])", "history"},
         {"history", R"([["a"],[1],["p"],[""],["0"]])", "history"},
         {"history", "not json", "history"},
+        {"history", "[[],[],[],[],[],[]]", "history"},
+        {"history", R"([[],["1"],[],[],[]])", "history"},
+        {"history", R"([["a"],["1"],["p"],[[""]],["0"]])", "history"},
+        {"history", R"([["a"],["1"],["p"],[""],["0"]] [])", "history"},
+        {"history", R"({"dates":[]})", "history"},
+        {"history", R"("[[],[],[],[],[]]")", "history"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " = " + c.value.value_or("(missing)"));

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +60,9 @@ struct AppContext {
     std::unique_ptr<FirstLaunch> firstLaunch;
     std::unique_ptr<CloudService> cloud;
     platform::Notifications* notifications = nullptr;
+    // Opens the store again when it could not be opened so far; the home screen calls
+    // it on each entry.
+    std::function<void()> reopenStore;
 
     engine::Fonts& fonts() { return runtime.fonts(); }
     engine::Scheduler& scheduler() { return runtime.scheduler(); }

@@ -19,6 +19,7 @@
 #include "app/utils/gdprutil.h"
 #include "app/utils/localize.h"
 #include "app/utils/rate.h"
+#include "app/utils/storeMessages.h"
 
 namespace app {
 
@@ -32,7 +33,10 @@ App::~App() {
     runtime_.scenes().endAll();
     runtime_.scenes().setEnteredListener({});
     runtime_.setKeyHandler({});
-    if (store_) store_->setWriteFailureHandler({});
+    if (store_) {
+        store_->setWriteFailureHandler({});
+        store_->setReadFailureHandler({});
+    }
     if (ctx_) ctx_->askPopup.reset();
 }
 
@@ -51,15 +55,12 @@ void App::start() {
     ctx_->askPopup = std::make_unique<AskingPopup>(*ctx_);
     ctx_->firstLaunch = std::make_unique<FirstLaunch>(*ctx_);
     ctx_->notifications = platform_.notifications.get();
-    store_->setWriteFailureHandler([this] {
-        if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_write_failed"));
-    });
-    store_->setReadFailureHandler([this] {
-        if (ctx_->localize) ctx_->askPopup->show(ctx_->str("db_read_failed"));
-    });
+    storeMessages_ = std::make_unique<StoreMessages>(*ctx_);
+    store_->setWriteFailureHandler([this](StoreProblem problem) { storeMessages_->writeFailed(problem); });
+    store_->setReadFailureHandler([this](StoreProblem problem) { storeMessages_->readFailed(problem); });
 
-    // 4-5. The tables.
-    store_->createTables();
+    // 4-5. The tables; nothing is written into a store that could not be opened.
+    if (store_->isOpen()) store_->createTables();
 
     // 6-7. Language, string lookup, game services gateway.
     fixLanguage();
@@ -77,7 +78,7 @@ void App::start() {
     runtime_.setKeyHandler([this](const engine::KeyEvent& e) { return handleHardwareKey(*ctx_, e); });
 
     // 12. Rows that must exist from the first run on.
-    insertStartRows();
+    if (store_->isOpen()) insertStartRows();
 
     // 13. Constants and the rate-and-exit prompt.
     ctx_->constants = std::make_unique<Constants>(options_.config);
@@ -87,12 +88,31 @@ void App::start() {
     // 14. The first scene, without a transition.
     registerScenes(runtime_.scenes(), *ctx_);
     runtime_.scenes().setEnteredListener([this](const std::string& name) { onSceneEntered(name); });
+    ctx_->reopenStore = [this] { reopenStore(); };
     ctx_->gotoScene(firstScene());
+    tellOpened(opened);
+}
 
+void App::tellOpened(const Store::OpenResult& opened) {
     if (opened.status == Store::OpenStatus::replacedDamaged) {
         log_.line("store: damaged database kept as " + opened.damagedCopy.string());
         ctx_->askPopup->show(ctx_->str("db_damaged"));
+    } else if (opened.status == Store::OpenStatus::failed) {
+        storeMessages_->openFailed(opened.problem);
     }
+}
+
+void App::reopenStore() {
+    // The first screen comes straight after start-up's own try.
+    if (store_->isOpen() || !applicationStarted_) return;
+    const auto opened = store_->open(store_->path());
+    // Still closed: the user has been told at start-up, the log has the reason.
+    if (!store_->isOpen()) return;
+    log_.line("store: opened on a later try");
+    store_->createTables();
+    store_->transaction([this](Batch& batch) { batch.insertMissing(settings::language, ctx_->CURRENT_LANGUAGE); });
+    insertStartRows();
+    if (opened.status == Store::OpenStatus::replacedDamaged) tellOpened(opened);
 }
 
 void App::onSceneEntered(const std::string& name) {
@@ -116,7 +136,8 @@ void App::showDueReminder(const std::string& enteredScene) {
 }
 
 void App::fixLanguage() {
-    if (auto stored = store_->find(settings::language)) {
+    const auto found = store_->lookup(settings::language);
+    if (const auto& stored = found.value) {
         const auto& codes = Localize::languageCodes;
         if (std::find(codes.begin(), codes.end(), *stored) != codes.end()) {
             ctx_->CURRENT_LANGUAGE = *stored;
@@ -128,7 +149,8 @@ void App::fixLanguage() {
         return;
     }
     ctx_->CURRENT_LANGUAGE = languageForLocale(platform_.device->locale().language);
-    store_->insert(settings::language, ctx_->CURRENT_LANGUAGE);
+    // A row that could not be read may well be there: it is not written over.
+    if (!found.failed) store_->insert(settings::language, ctx_->CURRENT_LANGUAGE);
 }
 
 void App::decideDeviceClass() {

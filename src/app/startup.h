@@ -9,6 +9,8 @@
 
 namespace app {
 
+class StoreMessages;
+
 struct AppOptions {
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
@@ -32,6 +34,9 @@ private:
     void fixLanguage();
     void decideDeviceClass();
     void insertStartRows();
+    void tellOpened(const Store::OpenResult& opened);
+    // Opens a store that start-up could not open, with the tables and start rows.
+    void reopenStore();
     std::string_view firstScene();
     void onSceneEntered(const std::string& name);
     void showDueReminder(const std::string& enteredScene);
@@ -42,6 +47,7 @@ private:
     AppOptions options_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<AppContext> ctx_;
+    std::unique_ptr<StoreMessages> storeMessages_;
     bool applicationStarted_ = false;
     bool dueReminderLooked_ = false;
 };

@@ -179,7 +179,7 @@ TEST(Store, AWriteThatReturnedIsOnDiskAtOnce) {
               settings.end());
 }
 
-TEST(Store, RefusedWritesAreRetriedThenTheUserIsTold) {
+TEST(Store, AWriteRefusedByALockTellsTheUserOfTheOtherProgram) {
     AppHarness h;
     while (h.popupShown()) h.ctx().askPopup->destroy();  // the start question
     sqlite3* other = nullptr;
@@ -189,9 +189,9 @@ TEST(Store, RefusedWritesAreRetriedThenTheUserIsTold) {
     EXPECT_FALSE(h.store().update(Table::settings, "notificationDelay", "30"));
     int failures = 0;
     for (const auto& l : h.log().lines()) failures += l == "error writing to DB";
-    EXPECT_EQ(failures, app::Store::writeAttempts);
+    EXPECT_EQ(failures, 1) << "the lock has had its wait already";
     h.advance(16);
-    EXPECT_TRUE(h.shows(h.ctx().str("db_write_failed")));
+    EXPECT_TRUE(h.shows(h.ctx().str("db_write_busy")));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(h.setting("notificationDelay").value_or(""), "48");

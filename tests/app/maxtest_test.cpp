@@ -132,7 +132,7 @@ TEST_F(MaxTest, ARefusedWriteKeepsTheResultForAnotherTryAndCountsTheTestOnce) {
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_TRUE(h.tapText(strip(5)));
     h.advance(16);
-    EXPECT_TRUE(h.shows(str("db_write_failed")));
+    EXPECT_TRUE(h.shows(str("db_write_busy")));
     EXPECT_FALSE(h.shows(acceptMessage(5)));
     EXPECT_TRUE(h.fake().notifications->pendingList.empty());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -161,7 +161,7 @@ TEST_F(MaxTest, TheResultAndTheNextTrainingLandTogetherOrNotAtAll) {
     ASSERT_EQ(sqlite3_exec(other, refuse, nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_TRUE(h.tapText(strip(5)));
     h.advance(16);
-    EXPECT_TRUE(h.shows(str("db_write_failed")));
+    EXPECT_TRUE(h.shows(str("db_write_other")));
     EXPECT_EQ(h.statistic("total"), "100");
     EXPECT_EQ(h.statistic("currentProgram"), "0");
     EXPECT_EQ(h.statistic("currentDay"), "2");

@@ -138,6 +138,6 @@ TEST(RatePrompt, NotAskWithARefusedWriteStaysToTellTheUser) {
     h.advance(16);
     EXPECT_FALSE(h.runtime().quitRequested());
     EXPECT_TRUE(h.store().isOpen());
-    EXPECT_TRUE(h.shows(h.ctx().str("db_write_failed")));
+    EXPECT_TRUE(h.shows(h.ctx().str("db_write_busy")));
     EXPECT_FALSE(h.store().isRated());
 }

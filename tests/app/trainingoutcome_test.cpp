@@ -445,7 +445,7 @@ TEST_F(TrainingEndTest, ARefusedRecordingKeepsThePopupForAnotherPressAndRecordsO
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_TRUE(h.tapText(str("ok")));
     h.advance(16);
-    EXPECT_TRUE(h.shows(str("db_write_failed")));
+    EXPECT_TRUE(h.shows(str("db_write_busy")));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(history().values.empty());

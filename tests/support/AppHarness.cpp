@@ -56,7 +56,7 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     running = std::make_unique<app::RunningApp>(
         platform, log, ro,
         app::AppOptions{dataDir, assets, app::Config::load(log, assets, options.configFile),
-                        [](std::chrono::milliseconds) {}});
+                        std::move(options.storeWait)});
 }
 
 AppParts::~AppParts() {

@@ -29,6 +29,9 @@ struct AppHarnessOptions {
     std::optional<std::filesystem::path> configFile;
     // Empty: the built assets. Another folder stands in for them (a damaged string table...).
     std::filesystem::path assetDir;
+    // How the app's store waits for a lock or between retries; by default it returns
+    // at once. A test may count the time or release a lock in it.
+    app::Store::Sleeper storeWait = [](std::chrono::milliseconds) {};
 };
 
 // Built before the driver that acts on it.

@@ -199,7 +199,8 @@ TEST_P(LanguageTable, LabelsFitTheirPlaces) {
           "stretchUpTitle", "warmup_set", "enable_gs", "ifYouLike", "doYouReallyWantToExit",
           "backup_apply", "restore_apply", "enter_email_pass", "backup_success",
           "restore_success", "completeMyTrain", "you_set_interval", "time_to_train",
-          "db_write_failed", "db_damaged", "test_over_100"}},
+          "db_write_failed", "db_damaged", "test_over_100", "db_read_failed", "db_open_busy",
+          "db_open_failed", "db_write_busy", "db_write_readonly", "db_write_damaged", "db_write_other"}},
     };
     for (const auto& place : places)
         for (const auto* key : place.keys) {

@@ -169,17 +169,26 @@ TEST_F(NextTrainingTest, AMissingDelayMeansFortyEightHoursAndIsNotInserted) {
 
 TEST_F(NextTrainingTest, NothingIsScheduledWhenThePairCannotBeStored) {
     ASSERT_TRUE(store.insert(Table::settings, "notificationEnabled", "true"));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((data / "pushups.sqlite").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The settings read, every write refused.
+    store.setFaultHook([](std::string_view sql) { return sql.starts_with("SELECT") ? SQLITE_OK : SQLITE_BUSY; });
 
     EXPECT_EQ(app::applyNextTrainingRule(store, notifications, localize, utc(2026y / 3 / 10, 18, 5),
                                          app::MissingReminderSetting::countsAsOn),
               app::NextTrainingOutcome::notStored);
     EXPECT_TRUE(notifications.history.empty());
+    store.setFaultHook({});
+    EXPECT_EQ(store.read(Table::settings, "nextTrainingDay"), std::nullopt);
+}
 
-    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+TEST_F(NextTrainingTest, RemindersThatCouldNotBeReadAreLeftAsTheyAre) {
+    ASSERT_TRUE(store.insert(Table::settings, "notificationEnabled", "false"));
+    store.setFaultHook([](std::string_view sql) { return sql.starts_with("SELECT") ? SQLITE_BUSY : SQLITE_OK; });
+    EXPECT_EQ(app::applyNextTrainingRule(store, notifications, localize, utc(2026y / 3 / 10, 18, 5),
+                                         app::MissingReminderSetting::countsAsOn),
+              app::NextTrainingOutcome::remindersOff);
+    store.setFaultHook({});
+    EXPECT_TRUE(notifications.history.empty());
+    EXPECT_EQ(store.read(Table::settings, "nextTrainingDay"), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -68,12 +69,16 @@ protected:
     void SetUp() override {
         ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
         ASSERT_TRUE(store.createTables());
-        store.setWriteFailureHandler([this] { ++failuresReported; });
+        store.setWriteFailureHandler([this](app::StoreProblem problem) {
+            ++failuresReported;
+            problems.push_back(problem);
+        });
     }
 
     // Nothing really waits; a test may act while the store would be pausing.
     void onSleep(std::chrono::milliseconds pause) {
         pauses.push_back(pause);
+        if (pausesHook) pausesHook(pause);
         if (duringPause) std::exchange(duringPause, nullptr)();
     }
 
@@ -83,7 +88,9 @@ protected:
     fakes::VirtualClock clock;
     std::vector<std::chrono::milliseconds> pauses;
     std::function<void()> duringPause;
+    std::function<void(std::chrono::milliseconds)> pausesHook;
     int failuresReported = 0;
+    std::vector<app::StoreProblem> problems;
     Store store;
 };
 
@@ -340,29 +347,60 @@ TEST_F(StoreTest, AnotherConnectionSeesAWriteAsSoonAsItReturns) {
     EXPECT_EQ(other.rows("SELECT value FROM statistic WHERE name = 'total'"), "24");
 }
 
-TEST_F(StoreTest, ALockedDatabaseIsRetriedUpToTheBoundThenReported) {
-    OtherConnection other(file);
-    other.exec("BEGIN EXCLUSIVE;");
-
-    EXPECT_FALSE(store.insert(Table::statistic, "total", "12"));
-
-    EXPECT_EQ(countLines(log, "error writing to DB"), Store::writeAttempts);
-    EXPECT_EQ(pauses.size(), static_cast<size_t>(Store::writeAttempts - 1));
-    EXPECT_EQ(failuresReported, 1);
-    other.exec("ROLLBACK;");
-    EXPECT_EQ(store.read(Table::statistic, "total"), std::nullopt);
-}
-
-TEST_F(StoreTest, AWriteGoesThroughWhenTheLockIsReleasedDuringTheRetries) {
-    OtherConnection other(file);
-    other.exec("BEGIN EXCLUSIVE;");
-    duringPause = [&] { other.exec("ROLLBACK;"); };
-
-    EXPECT_TRUE(store.insert(Table::statistic, "total", "12"));
-
-    EXPECT_EQ(countLines(log, "error writing to DB"), 1);
-    EXPECT_EQ(failuresReported, 0);
-    EXPECT_EQ(store.read(Table::statistic, "total"), "12");
+TEST_F(StoreTest, ALockIsWaitedForAFewSecondsByEveryStatementThenReportedOnce) {
+    ASSERT_TRUE(store.insert(app::statistic::total, 150));
+    int readFailures = 0;
+    store.setReadFailureHandler([&](app::StoreProblem problem) {
+        ++readFailures;
+        EXPECT_EQ(problem, app::StoreProblem::locked);
+    });
+    // Another program holds the database for a while; the store's waits are the only
+    // time that passes.
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds held;
+        bool write;
+    };
+    const Case cases[] = {{"read, 1 s", std::chrono::seconds(1), false},
+                          {"read, 10 s", std::chrono::seconds(10), false},
+                          {"write, 1 s", std::chrono::seconds(1), true},
+                          {"write, 10 s", std::chrono::seconds(10), true}};
+    int64_t written = 150;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        failuresReported = readFailures = 0;
+        log.clear();
+        OtherConnection other(file);
+        other.exec("BEGIN EXCLUSIVE;");
+        std::chrono::milliseconds waited{0};
+        bool held = true;
+        const auto release = [&] {
+            if (!held || waited < c.held) return;
+            other.exec("ROLLBACK;");
+            held = false;
+        };
+        pausesHook = [&](std::chrono::milliseconds pause) {
+            waited += pause;
+            release();
+        };
+        const bool lastsPastTheWait = c.held > Store::busyTimeout;
+        if (c.write) {
+            EXPECT_EQ(store.update(app::statistic::total, written + 1), !lastsPastTheWait);
+            if (!lastsPastTheWait) ++written;
+        } else {
+            const auto total = store.lookup(app::statistic::total);
+            EXPECT_EQ(total.failed, lastsPastTheWait);
+            EXPECT_EQ(total.value, lastsPastTheWait ? std::nullopt : std::optional<int64_t>(written));
+        }
+        // The wait is bounded: a few seconds, not the retries over again.
+        EXPECT_LE(waited, Store::busyTimeout + Store::busyStep);
+        EXPECT_EQ(failuresReported + readFailures, lastsPastTheWait ? 1 : 0);
+        EXPECT_EQ(log.contains("error writing to DB") || log.contains("error reading from DB: database is locked"),
+                  lastsPastTheWait);
+        pausesHook = nullptr;
+        if (held) other.exec("ROLLBACK;");
+        EXPECT_EQ(other.rows("SELECT value FROM statistic WHERE name = 'total'"), std::to_string(written));
+    }
 }
 
 TEST_F(StoreTest, AWriteWithoutRetryIsTriedOnceAndLeftToTheCaller) {
@@ -370,7 +408,9 @@ TEST_F(StoreTest, AWriteWithoutRetryIsTriedOnceAndLeftToTheCaller) {
     other.exec("BEGIN EXCLUSIVE;");
     EXPECT_FALSE(store.insert(Table::settings, "RememberMe", "true", Store::Retry::none));
     EXPECT_EQ(countLines(log, "error writing to DB"), 1);
-    EXPECT_TRUE(pauses.empty());
+    // The statement waited for the lock, but the write was not tried again.
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), Store::retryPause), 0);
+    EXPECT_FALSE(pauses.empty());
     EXPECT_EQ(failuresReported, 0);
 }
 
@@ -381,7 +421,7 @@ TEST_F(StoreTest, AReadRefusedForAMomentIsRetriedAndGivesTheStoredValue) {
     OtherConnection other(file);
     other.exec("BEGIN EXCLUSIVE;");
     duringPause = [&] { other.exec("ROLLBACK;"); };
-    store.setReadFailureHandler([this] { ++failuresReported; });
+    store.setReadFailureHandler([this](app::StoreProblem) { ++failuresReported; });
 
     const auto total = store.lookup(app::statistic::total);
 
@@ -396,13 +436,13 @@ TEST_F(StoreTest, AReadRefusedPastTheRetriesIsAFailureNotAMissingRow) {
     OtherConnection other(file);
     other.exec("BEGIN EXCLUSIVE;");
     int readFailures = 0;
-    store.setReadFailureHandler([&] { ++readFailures; });
+    store.setReadFailureHandler([&](app::StoreProblem) { ++readFailures; });
 
     const auto total = store.lookup(app::statistic::total);
     EXPECT_TRUE(total.failed);
     EXPECT_EQ(total.value, std::nullopt);
     EXPECT_EQ(readFailures, 1);
-    EXPECT_EQ(countLines(log, "error reading from DB: database is locked"), Store::writeAttempts);
+    EXPECT_EQ(countLines(log, "error reading from DB: database is locked"), 1);
     // Nothing is inserted for a row that could not be read.
     EXPECT_EQ(store.getOrInsert(app::statistic::currentDay), 0);
     EXPECT_EQ(readFailures, 2);
@@ -414,6 +454,62 @@ TEST_F(StoreTest, AReadRefusedPastTheRetriesIsAFailureNotAMissingRow) {
     const auto day = store.lookup(app::statistic::currentDay);
     EXPECT_FALSE(day.failed);
     EXPECT_EQ(day.value, std::nullopt);
+}
+
+TEST_F(StoreTest, EachRefusalIsReportedWithItsCauseAndLeavesTheStoredValues) {
+    ASSERT_TRUE(store.insert(app::statistic::total, 150));
+    ASSERT_TRUE(store.insert(app::statistic::currentDay, 4));
+    struct Case {
+        int code;
+        app::StoreProblem problem;
+        int tries;  // a lock has had its wait; other refusals are tried again
+    };
+    const Case cases[] = {
+        {SQLITE_BUSY, app::StoreProblem::locked, 1},
+        {SQLITE_READONLY, app::StoreProblem::readOnly, Store::writeAttempts},
+        {SQLITE_READONLY_DBMOVED, app::StoreProblem::readOnly, Store::writeAttempts},
+        {SQLITE_CORRUPT, app::StoreProblem::damaged, Store::writeAttempts},
+        {SQLITE_ERROR, app::StoreProblem::damaged, Store::writeAttempts},
+        {SQLITE_FULL, app::StoreProblem::full, Store::writeAttempts},
+        {SQLITE_IOERR_WRITE, app::StoreProblem::other, Store::writeAttempts},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sqlite3_errstr(c.code));
+        problems.clear();
+        int tries = 0;
+        // The second statement of the step is refused, as a kill between its writes would leave it.
+        int statement = 0;
+        store.setFaultHook([&](std::string_view) {
+            if (++statement % 2 == 0) ++tries;
+            return statement % 2 == 0 ? c.code : SQLITE_OK;
+        });
+        EXPECT_FALSE(store.transaction([](app::Batch& b) {
+            b.set(app::statistic::total, 180);
+            b.set(app::statistic::currentDay, 5);
+        }));
+        store.setFaultHook({});
+        EXPECT_EQ(problems, std::vector<app::StoreProblem>{c.problem});
+        EXPECT_EQ(tries, c.tries);
+        OtherConnection other(file);
+        EXPECT_EQ(other.rows("SELECT name, value FROM statistic ORDER BY id"), "total|150;currentDay|4");
+    }
+}
+
+TEST_F(StoreTest, AReadRefusedOnceIsTriedAgainAndGivesTheStoredValue) {
+    ASSERT_TRUE(store.insert(app::statistic::total, 150));
+    int refusals = 1;
+    store.setFaultHook([&](std::string_view sql) {
+        return sql.starts_with("SELECT") && refusals-- > 0 ? SQLITE_IOERR_READ : SQLITE_OK;
+    });
+    int readFailures = 0;
+    store.setReadFailureHandler([&](app::StoreProblem) { ++readFailures; });
+    EXPECT_EQ(store.known(app::statistic::total), 150);
+    EXPECT_EQ(readFailures, 0);
+    // Refused every time, the history says so instead of looking empty.
+    store.setFaultHook([](std::string_view) { return SQLITE_IOERR_READ; });
+    EXPECT_TRUE(store.readHistory().failed);
+    EXPECT_EQ(store.known(app::statistic::total), std::nullopt);
+    EXPECT_EQ(readFailures, 2);
 }
 
 TEST_F(StoreTest, ABatchThatFailsHalfwayLeavesNothingWritten) {
@@ -523,9 +619,61 @@ TEST_F(StoreOpenTest, ASecondDamageInTheSameSecondDoesNotOverwriteTheFirstCopy) 
     EXPECT_EQ(contentOf(second.damagedCopy), "second damaged file");
 }
 
+TEST_F(StoreOpenTest, AStoreThatCannotBeOpenedIsToldApartAndNothingIsMadeInItsPlace) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        app::StoreProblem problem;
+    };
+    std::unique_ptr<OtherConnection> holder;
+    bool hotJournal = false;
+    const Case cases[] = {
+        {"a directory", [&] { std::filesystem::create_directory(file); }, app::StoreProblem::notOpen},
+        {"a link to nothing", [&] { std::filesystem::create_symlink(dir / "elsewhere.sqlite", file); },
+         app::StoreProblem::notOpen},
+        {"locked past the wait",
+         [&] {
+             holder = std::make_unique<OtherConnection>(file);
+             holder->exec("CREATE TABLE statistic (id INTEGER PRIMARY KEY autoincrement, name, value);");
+             holder->exec("BEGIN EXCLUSIVE;");
+         },
+         app::StoreProblem::locked},
+        // A journal left by a crash that cannot be rolled back, the folder being read-only.
+        {"a hot journal in a read-only folder",
+         [&] {
+             OtherConnection(file).exec("CREATE TABLE statistic (id INTEGER PRIMARY KEY autoincrement, name, value);");
+             hotJournal = true;
+         },
+         app::StoreProblem::notOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(file);
+        hotJournal = false;
+        c.prepare();
+        store.setFaultHook([&](std::string_view sql) {
+            return hotJournal && sql.starts_with("PRAGMA") ? SQLITE_READONLY_ROLLBACK : SQLITE_OK;
+        });
+        const auto status = std::filesystem::symlink_status(file).type();
+
+        const auto result = store.open(file);
+
+        EXPECT_EQ(result.status, Store::OpenStatus::failed);
+        EXPECT_EQ(result.problem, c.problem);
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_EQ(std::filesystem::symlink_status(file).type(), status) << "the file is left as it was";
+        EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere.sqlite"));
+        holder.reset();
+        store.setFaultHook({});
+    }
+}
+
 TEST_F(StoreOpenTest, WritesWithoutAnOpenDatabaseFailAndAreReported) {
     int reported = 0;
-    store.setWriteFailureHandler([&] { ++reported; });
+    store.setWriteFailureHandler([&](app::StoreProblem problem) {
+        ++reported;
+        EXPECT_EQ(problem, app::StoreProblem::notOpen);
+    });
     EXPECT_FALSE(store.insert(Table::settings, "language", "ENG"));
     EXPECT_EQ(reported, 1);
     EXPECT_EQ(store.read(Table::settings, "language"), std::nullopt);

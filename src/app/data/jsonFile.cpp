@@ -1,5 +1,7 @@
 #include "app/data/jsonFile.h"
 
+#include "platform/LeftoverFile.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,11 +13,13 @@
 namespace app {
 
 bool JsonFile::exists() const {
+    platform::settleLeftover(path_, nullptr);
     std::error_code ec;
     return std::filesystem::exists(path_, ec);
 }
 
 std::optional<nlohmann::json> JsonFile::read() const {
+    platform::settleLeftover(path_, nullptr);
     std::ifstream in(path_, std::ios::binary);
     if (!in) return std::nullopt;
     std::stringstream text;

@@ -21,15 +21,17 @@ constexpr const char* createStatements[] = {
 
 constexpr Table namedTables[] = {Table::statistic, Table::settings, Table::trainingSettings};
 
+}  // namespace
+
 // One prepared statement, finalized when it goes out of scope.
-class Query {
+class SqlQuery {
 public:
-    Query(sqlite3* db, std::string_view sql) {
+    SqlQuery(sqlite3* db, std::string_view sql) {
         prepareCode_ = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     }
-    ~Query() { sqlite3_finalize(stmt_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    ~SqlQuery() { sqlite3_finalize(stmt_); }
+    SqlQuery(const SqlQuery&) = delete;
+    SqlQuery& operator=(const SqlQuery&) = delete;
 
     int prepareCode() const { return prepareCode_; }
     bool bind(int index, std::string_view text) {
@@ -53,14 +55,32 @@ private:
     int prepareCode_ = SQLITE_ERROR;
 };
 
-bool bindAll(Query& query, const std::vector<std::string>& params) {
+namespace {
+
+bool bindAll(SqlQuery& query, const std::vector<std::string>& params) {
     for (size_t i = 0; i < params.size(); ++i)
         if (!query.bind(static_cast<int>(i + 1), params[i])) return false;
     return true;
 }
 
-bool run(Query& query, const std::vector<std::string>& params) {
-    return query.prepareCode() == SQLITE_OK && bindAll(query, params) && query.step() == SQLITE_DONE;
+bool isBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
+StoreProblem problemOf(int code) {
+    switch (code & 0xff) {
+        case 0: return StoreProblem::notOpen;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return StoreProblem::locked;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+        case SQLITE_CANTOPEN: return StoreProblem::readOnly;  // e.g. no journal may be made beside the file
+        case SQLITE_ERROR:  // a statement of the app's own that no longer fits its tables
+        case SQLITE_SCHEMA:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return StoreProblem::damaged;
+        case SQLITE_FULL: return StoreProblem::full;
+        default: return StoreProblem::other;
+    }
 }
 
 std::string utcStamp(int64_t seconds) {
@@ -81,29 +101,55 @@ Store::~Store() { close(); }
 
 void Store::realSleep(std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); }
 
-bool Store::openConnection(const std::filesystem::path& path, std::string& error) {
+bool Store::openConnection(const std::filesystem::path& path, bool create, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";
         close();
         return false;
     }
-    // Waiting for a lock is the retry loop's business, not SQLite's.
-    sqlite3_busy_timeout(db_, 0);
+    // A lock held by another program is waited for by every statement, through the
+    // store's own sleeper so that tests can let the time pass without waiting.
+    sqlite3_busy_handler(db_, &Store::onBusy, this);
+    return true;
+}
+
+int Store::onBusy(void* self, int count) {
+    auto& store = *static_cast<Store*>(self);
+    if (count == 0) store.busyWaited_ = std::chrono::milliseconds{0};
+    if (store.busyWaited_ >= busyTimeout) return 0;
+    store.sleeper_(busyStep);
+    store.busyWaited_ += busyStep;
+    return 1;
+}
+
+int Store::fault(std::string_view sql) const { return faultHook_ ? faultHook_(sql) : SQLITE_OK; }
+
+bool Store::retried(const Refusal& refusal, int attempt, int attempts) const {
+    // A lock has had its wait already, and a closed database stays closed.
+    if (isBusy(refusal.code) || refusal.code == 0 || attempt >= attempts) return false;
+    sleeper_(retryPause);
     return true;
 }
 
 Store::Health Store::checkHealth(std::string& error) const {
-    Query query(db_, "PRAGMA quick_check;");
-    const int code = query.prepareCode() == SQLITE_OK ? query.step() : query.prepareCode();
+    constexpr std::string_view check = "PRAGMA quick_check;";
+    SqlQuery query(db_, check);
+    int code = fault(check);
+    if (code != SQLITE_OK) {
+        error = sqlite3_errstr(code);
+    } else {
+        code = query.prepareCode() == SQLITE_OK ? query.step() : query.prepareCode();
+        error = sqlite3_errmsg(db_);
+    }
     if (code == SQLITE_ROW) {
         const std::string verdict = query.text(0);
         if (verdict == "ok") return Health::sound;
         error = verdict;
         return Health::damaged;
     }
-    error = sqlite3_errmsg(db_);
     switch (code & 0xff) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT: return Health::damaged;
@@ -129,28 +175,36 @@ bool Store::moveAside(const std::filesystem::path& path, const std::filesystem::
 
 Store::OpenResult Store::open(const std::filesystem::path& path) {
     close();
+    path_ = path;
     OpenResult result;
-    if (!openConnection(path, result.error)) {
-        log_.line("cannot open database: " + result.error);
+    const auto cannotOpen = [&](const std::string& why) {
+        close();
+        result.error = why;
+        log_.line("cannot open database: " + why);
         return result;
-    }
-    Health health = checkHealth(result.error);
-    for (int attempt = 1; health == Health::busy && attempt < writeAttempts; ++attempt) {
-        sleeper_(retryPause);
-        health = checkHealth(result.error);
-    }
+    };
+    // A new file is made only where there is none: never at the end of a dangling
+    // link (the store may be on a disk that is not there now), never in a directory.
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(path, ec);
+    const bool missing = std::filesystem::is_symlink(status) ? false : !std::filesystem::exists(status);
+    if (std::filesystem::is_symlink(status) && !std::filesystem::exists(path, ec))
+        return cannotOpen(path.string() + " is a link to nothing");
+    if (std::filesystem::is_directory(path, ec)) return cannotOpen(path.string() + " is a directory");
+    if (!openConnection(path, missing, result.error)) return cannotOpen(result.error);
+    const Health health = checkHealth(result.error);
     if (health == Health::sound) {
         result.status = OpenStatus::opened;
         return result;
     }
-    close();
     if (health != Health::damaged) {
-        log_.line("cannot open database: " + result.error);
-        return result;
+        if (health == Health::busy) result.problem = StoreProblem::locked;
+        return cannotOpen(result.error);
     }
+    close();
     const std::filesystem::path copy = asidePath(path, "damaged");
     const std::string damage = result.error;
-    if (!moveAside(path, copy, result.error) || !openConnection(path, result.error)) {
+    if (!moveAside(path, copy, result.error) || !openConnection(path, true, result.error)) {
         log_.line("database is damaged (" + damage + ") and could not be replaced: " + result.error);
         return result;
     }
@@ -166,45 +220,49 @@ void Store::close() {
     db_ = nullptr;
 }
 
-bool Store::runOnce(const Batch& batch, std::string& error) {
-    if (!db_) {
-        error = "database is not open";
-        return false;
-    }
+std::optional<Store::Refusal> Store::runOnce(const Batch& batch) {
+    if (!db_) return Refusal{0, "database is not open"};
     // A run of statements with one text (the rows of a restored history) is prepared once.
-    std::optional<Query> query;
-    const auto fail = [&] {
-        error = sqlite3_errmsg(db_);
+    std::optional<SqlQuery> query;
+    const auto fail = [&](int code, std::string error) {
         query.reset();
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-        return false;
+        return Refusal{code, std::move(error)};
     };
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    const auto failHere = [&](int code) { return fail(code, sqlite3_errmsg(db_)); };
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failHere(sqlite3_extended_errcode(db_));
     const std::string* preparedSql = nullptr;
     for (const auto& statement : batch.statements()) {
+        if (const int code = fault(statement.sql); code != SQLITE_OK) return fail(code, sqlite3_errstr(code));
         if (preparedSql && *preparedSql == statement.sql) {
             query->reset();
         } else {
             query.emplace(db_, statement.sql);
             preparedSql = &statement.sql;
         }
-        if (!run(*query, statement.params)) return fail();
+        if (query->prepareCode() != SQLITE_OK) return failHere(query->prepareCode());
+        if (!bindAll(*query, statement.params)) return failHere(sqlite3_extended_errcode(db_));
+        if (query->step() != SQLITE_DONE) return failHere(sqlite3_extended_errcode(db_));
     }
     query.reset();
-    if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
-    return true;
+    if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failHere(sqlite3_extended_errcode(db_));
+    return std::nullopt;
 }
 
 bool Store::commit(const Batch& batch, Retry retry) {
     const int attempts = retry == Retry::bounded ? writeAttempts : 1;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        std::string error;
-        if (runOnce(batch, error)) return true;
+    std::optional<Refusal> refusal;
+    for (int attempt = 1;; ++attempt) {
+        refusal = runOnce(batch);
+        if (!refusal) return true;
         log_.line("error writing to DB");
-        log_.line("  (" + error + ", attempt " + std::to_string(attempt) + " of " + std::to_string(attempts) + ")");
-        if (attempt < attempts) sleeper_(retryPause);
+        log_.line("  (" + refusal->error + ", attempt " + std::to_string(attempt) + " of " + std::to_string(attempts) +
+                  ")");
+        if (!retried(*refusal, attempt, attempts)) break;
     }
-    if (retry == Retry::bounded && onWriteFailure_) onWriteFailure_();
+    if (retry == Retry::bounded && onWriteFailure_) onWriteFailure_(problemOf(refusal->code));
     return false;
 }
 
@@ -228,25 +286,39 @@ bool Store::createTables() {
 }
 
 Store::Row Store::readRow(Table table, std::string_view key) const {
-    if (!db_) return {true, std::nullopt};
     const std::string sql = "SELECT value FROM " + std::string(tableName(table)) + " WHERE name = ?1 ORDER BY id LIMIT 1;";
-    for (int attempt = 1; attempt <= writeAttempts; ++attempt) {
-        Query query(db_, sql);
-        if (query.prepareCode() == SQLITE_OK && query.bind(1, key)) {
-            const int code = query.step();
-            if (code == SQLITE_ROW) return {false, query.text(0)};
-            if (code == SQLITE_DONE) return {false, std::nullopt};
+    Row row{true, std::nullopt};
+    readRetried(sql, [&](SqlQuery& query) {
+        if (!query.bind(1, key)) return sqlite3_extended_errcode(db_);
+        const int code = query.step();
+        if (code == SQLITE_ROW) row = {false, query.text(0)};
+        if (code == SQLITE_DONE) row = {false, std::nullopt};
+        return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+    });
+    return row;
+}
+
+bool Store::readRetried(const std::string& sql, const std::function<int(SqlQuery&)>& run) const {
+    Refusal refusal{0, "database is not open"};
+    for (int attempt = 1;; ++attempt) {
+        if (db_) {
+            SqlQuery query(db_, sql);
+            const int injected = fault(sql);
+            int code = injected;
+            if (code == SQLITE_OK) code = query.prepareCode() == SQLITE_OK ? run(query) : query.prepareCode();
+            if (code == SQLITE_OK) return true;
+            refusal = {code, injected != SQLITE_OK ? sqlite3_errstr(code) : sqlite3_errmsg(db_)};
         }
-        log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
-        if (attempt < writeAttempts) sleeper_(retryPause);
+        log_.line("error reading from DB: " + refusal.error);
+        if (!retried(refusal, attempt, writeAttempts)) break;
     }
-    if (onReadFailure_) onReadFailure_();
-    return {true, std::nullopt};
+    if (onReadFailure_) onReadFailure_(problemOf(refusal.code));
+    return false;
 }
 
 bool Store::tableHasRow(std::string_view name) const {
     if (!db_) return false;
-    Query query(db_, "SELECT 1 FROM " + std::string(name) + " LIMIT 1;");
+    SqlQuery query(db_, "SELECT 1 FROM " + std::string(name) + " LIMIT 1;");
     return query.prepareCode() == SQLITE_OK && query.step() == SQLITE_ROW;
 }
 
@@ -272,21 +344,19 @@ bool Store::appendHistory(const HistoryRow& row) {
 
 History Store::readHistory() const {
     History history;
-    if (!db_) return history;
-    Query query(db_, "SELECT date, value, program, day, result FROM fullStatistic ORDER BY id;");
-    if (query.prepareCode() != SQLITE_OK) {
-        log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
-        return history;
-    }
-    int code = SQLITE_ROW;
-    while ((code = query.step()) == SQLITE_ROW) {
-        history.dates.push_back(query.text(0));
-        history.values.push_back(query.text(1));
-        history.programs.push_back(query.text(2));
-        history.days.push_back(query.text(3));
-        history.results.push_back(query.text(4));
-    }
-    if (code != SQLITE_DONE) log_.line(std::string("error reading from DB: ") + sqlite3_errmsg(db_));
+    history.failed = !readRetried("SELECT date, value, program, day, result FROM fullStatistic ORDER BY id;",
+                                  [&](SqlQuery& query) {
+                                      history = {};
+                                      int code = SQLITE_ROW;
+                                      while ((code = query.step()) == SQLITE_ROW) {
+                                          history.dates.push_back(query.text(0));
+                                          history.values.push_back(query.text(1));
+                                          history.programs.push_back(query.text(2));
+                                          history.days.push_back(query.text(3));
+                                          history.results.push_back(query.text(4));
+                                      }
+                                      return code == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+                                  });
     return history;
 }
 
@@ -301,7 +371,7 @@ bool Store::copyTo(const std::filesystem::path& file, std::string& error) const 
         error = "no database is open";
         return false;
     }
-    Query query(db_, "VACUUM INTO ?1;");
+    SqlQuery query(db_, "VACUUM INTO ?1;");
     if (query.prepareCode() == SQLITE_OK && query.bind(1, file.string()) && query.step() == SQLITE_DONE) return true;
     error = sqlite3_errmsg(db_);
     return false;

@@ -16,11 +16,14 @@ struct sqlite3;
 
 namespace app {
 
+class SqlQuery;
+
 // Everything the app remembers between runs, in one SQLite file over one connection.
-// A read tells a missing row from a failed read; both are retried like writes.
-// Every write is retried a bounded number of times; past the bound the write
-// reports false and the write-failure handler is told, so the screen can stop
-// and ask the user instead of going on with unsaved progress.
+// A read tells a missing row from a failed read. Every statement waits up to
+// `busyTimeout` for a lock another program holds; other refusals are retried a
+// bounded number of times. Past that the read or write reports its failure and the
+// failure handler is told why, so the screen can stop and tell the user instead of
+// going on with unsaved progress or with a guess.
 class Store {
 public:
     using Sleeper = std::function<void(std::chrono::milliseconds)>;
@@ -32,6 +35,7 @@ public:
     };
     struct OpenResult {
         OpenStatus status = OpenStatus::failed;
+        StoreProblem problem = StoreProblem::notOpen;  // why it failed: locked, or could not be opened
         std::filesystem::path damagedCopy;  // where the damaged file was kept
         std::string error;
     };
@@ -43,6 +47,13 @@ public:
     static constexpr std::string_view fileName = "pushups.sqlite";
     static constexpr int writeAttempts = 5;
     static constexpr std::chrono::milliseconds retryPause{250};
+    // How long a statement waits for another program's lock, in steps of busyStep.
+    static constexpr std::chrono::milliseconds busyTimeout{3000};
+    static constexpr std::chrono::milliseconds busyStep{50};
+    using FailureHandler = std::function<void(StoreProblem)>;
+    // Given each statement before it runs; an SQLite result code other than SQLITE_OK
+    // makes the statement fail with that code instead (tests stand in faults with it).
+    using FaultHook = std::function<int(std::string_view sql)>;
 
     Store(platform::Log& log, const platform::Clock& clock, Sleeper sleeper = realSleep);
     ~Store();
@@ -52,6 +63,8 @@ public:
     OpenResult open(const std::filesystem::path& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // The file last given to open().
+    const std::filesystem::path& path() const { return path_; }
 
     // The five tables, created when missing, in one transaction; a name has at most
     // one row in its table, and later rows of a name stored twice are dropped.
@@ -92,6 +105,14 @@ public:
     template <class V>
     typename V::Type get(const V& value) const {
         return find(value).value_or(typename V::Type(value.fallback));
+    }
+    // As get(), but nothing when the read failed: what is computed from it and written
+    // back must not start from a guess.
+    template <class V>
+    std::optional<typename V::Type> known(const V& value) const {
+        const auto found = lookup(value);
+        if (found.failed) return std::nullopt;
+        return found.value.value_or(typename V::Type(value.fallback));
     }
     // As get(), but a missing row is first inserted with the fallback. A row that could
     // not be read is left alone: it may well be there.
@@ -139,27 +160,41 @@ public:
     bool isRated() const;
     bool addRated();
 
-    // Called once for every write that stays refused past the retry bound.
-    void setWriteFailureHandler(std::function<void()> handler) { onWriteFailure_ = std::move(handler); }
-    // Called once for every read that stays refused past the retry bound.
-    void setReadFailureHandler(std::function<void()> handler) { onReadFailure_ = std::move(handler); }
+    // Called once for every write that stays refused past the wait and the retries.
+    void setWriteFailureHandler(FailureHandler handler) { onWriteFailure_ = std::move(handler); }
+    // Called once for every read that stays refused past the wait and the retries.
+    void setReadFailureHandler(FailureHandler handler) { onReadFailure_ = std::move(handler); }
+    void setFaultHook(FaultHook hook) { faultHook_ = std::move(hook); }
 
     static void realSleep(std::chrono::milliseconds pause);
 
 private:
     enum class Health { sound, damaged, busy, unreadable };
 
-    bool openConnection(const std::filesystem::path& path, std::string& error);
+    struct Refusal {
+        int code = 0;  // SQLite result code; 0 when the database is not open
+        std::string error;
+    };
+    bool openConnection(const std::filesystem::path& path, bool create, std::string& error);
+    static int onBusy(void* store, int count);
+    int fault(std::string_view sql) const;
+    bool retried(const Refusal& refusal, int attempt, int attempts) const;
     Health checkHealth(std::string& error) const;
     bool moveAside(const std::filesystem::path& path, const std::filesystem::path& copy, std::string& error);
-    bool runOnce(const Batch& batch, std::string& error);
+    std::optional<Refusal> runOnce(const Batch& batch);
     bool tableHasRow(std::string_view name) const;
+    // Runs a read (run() answers an SQLite result code) with the wait and the retries;
+    // false, with the read-failure handler told, when it stays refused.
+    bool readRetried(const std::string& sql, const std::function<int(SqlQuery&)>& run) const;
 
     platform::Log& log_;
     const platform::Clock& clock_;
     Sleeper sleeper_;
-    std::function<void()> onWriteFailure_;
-    std::function<void()> onReadFailure_;
+    FailureHandler onWriteFailure_;
+    FailureHandler onReadFailure_;
+    FaultHook faultHook_;
+    std::filesystem::path path_;
+    mutable std::chrono::milliseconds busyWaited_{0};
     sqlite3* db_ = nullptr;
 };
 

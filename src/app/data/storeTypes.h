@@ -19,6 +19,16 @@ inline std::string_view tableName(Table table) {
     return "statistic";
 }
 
+// Why the store refused a read or a write, as far as the user can act on it.
+enum class StoreProblem {
+    locked,    // another program holds the database past the wait
+    readOnly,  // the file or its folder may not be written
+    damaged,   // the file or its tables are not what the app made
+    full,      // no room left on the disk
+    notOpen,   // the database could not be opened at all
+    other,
+};
+
 // One recorded training or test. Every field is text, as stored: a restored row
 // keeps exactly what the server sent.
 struct HistoryRow {
@@ -36,6 +46,8 @@ struct History {
     std::vector<std::string> programs;
     std::vector<std::string> days;
     std::vector<std::string> results;
+    // The read was refused: the lists hold nothing, or only the rows before the refusal.
+    bool failed = false;
 };
 
 }  // namespace app

@@ -43,7 +43,7 @@ void MyTrainingScene::create(const nlohmann::json& params) {
     }
     plan_ = std::move(*plan);
     ctx.platform.device->setScreenSleepEnabled(false);
-    totalAtEntry_ = ctx.store.get(statistic::total);
+    totalAtEntry_ = ctx.store.known(statistic::total);
     addBackground(ctx, view());
     header_ = &view().add<Group>();
     showExercise();
@@ -236,18 +236,21 @@ void MyTrainingScene::askComplete() {
                                after(0, [this] { askComplete(); });
                                return;
                            }
-                           const int64_t total = totalAtEntry_ + plan_.perRound() * plan_.rounds;
+                           const int64_t total = *totalAtEntry_ + plan_.perRound() * plan_.rounds;
                            ctx.gService->AddBoard(std::to_string(total));
                            ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, 300);
                        });
 }
 
 bool MyTrainingScene::record() {
+    // The push-ups are never added to a guessed total: one that could not be read is read again.
+    if (!totalAtEntry_) totalAtEntry_ = ctx.store.known(statistic::total);
+    if (!totalAtEntry_) return false;
     const int64_t done = plan_.perRound() * plan_.rounds;
     const HistoryRow row{historyDate(ctx.platform.clock->wallSeconds()), std::to_string(done), "Custom", "", "1"};
     return ctx.store.transaction([&](Batch& batch) {
         batch.appendHistory(row);
-        batch.set(statistic::total, totalAtEntry_ + done);
+        batch.set(statistic::total, *totalAtEntry_ + done);
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string_view>
 
 #include "app/AppScene.h"
@@ -53,7 +54,7 @@ private:
     size_t position_ = 1;  // 1-based, into plan_.exercises
     int round_ = 1;
     Side side_ = Side::right;
-    int64_t totalAtEntry_ = 0;
+    std::optional<int64_t> totalAtEntry_;  // nothing while the stored total could not be read
     bool questionOpen_ = false;
     RestPanel exerciseRest_;
     Countdown roundRest_;

@@ -31,7 +31,7 @@ void NotificationsScene::create(const nlohmann::json&) {
     auto& scroll = addScrollBelowHeader(ctx, v, {.bounce = ScrollBounce::noBounce});
     Group& rows = scroll.content();
     float top = 8 * dp;
-    top = addSwitchRow(rows, top, reminders, remindersOn_);
+    top = addSwitchRow(rows, top, reminders, remindersOn_, known_[0]);
     top = addIntervalRow(rows, top);
 
     TextStyle explain{ctx.fontReg, kExplainDp * dp, palette::grey};
@@ -43,7 +43,7 @@ void NotificationsScene::create(const nlohmann::json&) {
 
     for (size_t i = 0; i < modes.size(); ++i) {
         bool& on = modeOn_[i];
-        top = addSwitchRow(rows, top, modes[i], on);
+        top = addSwitchRow(rows, top, modes[i], on, known_[i + 2]);
         // A desk has no proximity sensor: the row says how to stand in for one.
         if (modes[i].value.key == settings::SensorMode.key) {
             auto& hint = rows.add<Text>(ctx.fonts(), ctx.str("sensor_mode_desktop"), explain);
@@ -62,24 +62,32 @@ void NotificationsScene::create(const nlohmann::json&) {
 }
 
 void NotificationsScene::readSettings() {
-    remindersOn_ = readOrInsert(reminders);
-    interval_ = ctx.store.getOrInsert(settings::notificationDelay);
-    for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrInsert(modes[i]);
+    remindersOn_ = readOrInsert(reminders, known_[0]);
+    const auto interval = ctx.store.lookup(settings::notificationDelay);
+    known_[1] = !interval.failed;
+    interval_ = interval.value.value_or(settings::notificationDelay.fallback);
+    if (!interval.failed && !interval.value) ctx.store.insert(settings::notificationDelay, interval_);
+    for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrInsert(modes[i], known_[i + 2]);
 }
 
-bool NotificationsScene::readOrInsert(const Toggle& toggle) {
-    if (auto on = ctx.store.find(toggle.value)) return *on;
-    ctx.store.insert(toggle.value, toggle.inserted);
+bool NotificationsScene::readOrInsert(const Toggle& toggle, bool& known) {
+    const auto found = ctx.store.lookup(toggle.value);
+    known = !found.failed;
+    if (found.value) return *found.value;
+    if (known) ctx.store.insert(toggle.value, toggle.inserted);
     return toggle.inserted;
 }
 
-float NotificationsScene::addSwitchRow(Group& parent, float top, const Toggle& toggle, bool& value) {
+float NotificationsScene::addSwitchRow(Group& parent, float top, const Toggle& toggle, bool& value, bool& known) {
     const float dp = ctx.dp, rowH = kRowDp * dp, side = kSwitchDp * dp;
     auto& control = parent.add<Switch>(SwitchOptions{.sheet = {"images/switch.png", 2, 1, 2},
                                                      .width = side,
                                                      .height = side,
                                                      .on = value,
-                                                     .onChange = [&value](bool on) { value = on; }});
+                                                     .onChange = [&value, &known](bool on) {
+                                                         value = on;
+                                                         known = true;
+                                                     }});
     control.name = std::string(toggle.value.key);
     control.setPosition(ctx.W - kSideDp * dp - side / 2, top + rowH / 2);
     auto& label = parent.add<Text>(ctx.fonts(), ctx.str(toggle.label),
@@ -100,6 +108,7 @@ float NotificationsScene::addIntervalRow(Group& parent, float top) {
                                                        .value = int(interval_),
                                                        .onChange = [this](int hours, StepperPhase) {
                                                            interval_ = hours;
+                                                           known_[1] = true;
                                                            hoursLabel_->setText(formatHoursLabel(*ctx.localize, hours));
                                                        }});
     stepper.name = "notificationDelay";
@@ -121,14 +130,16 @@ float NotificationsScene::addIntervalRow(Group& parent, float top) {
 }
 
 void NotificationsScene::apply() {
+    // A value that could not be read and was not changed here is left as stored.
     const bool written = ctx.store.transaction([this](Batch& batch) {
-        batch.set(settings::notificationDelay, interval_);
-        batch.set(reminders.value, remindersOn_);
-        for (size_t i : kApplyOrder) batch.set(modes[i].value, modeOn_[i]);
+        if (known_[1]) batch.set(settings::notificationDelay, interval_);
+        if (known_[0]) batch.set(reminders.value, remindersOn_);
+        for (size_t i : kApplyOrder)
+            if (known_[i + 2]) batch.set(modes[i].value, modeOn_[i]);
     });
     // A refused write has told the user; the screen stays so that apply can be pressed again.
     if (!written) return;
-    if (!remindersOn_) cancelTrainingReminders(*ctx.notifications);
+    if (known_[0] && !remindersOn_) cancelTrainingReminders(*ctx.notifications);
     ctx.platform.alerts->show(ctx.str("done_label"), ctx.str("you_set_interval"), {"OK"}, [&ctx = ctx](int button) {
         if (button == 1) ctx.gotoScene(HomeScene::name, SceneEffect::slideRight, kBackMs);
     });

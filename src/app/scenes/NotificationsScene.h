@@ -35,14 +35,16 @@ public:
 
 private:
     void readSettings();
-    bool readOrInsert(const Toggle& toggle);
-    float addSwitchRow(engine::Group& parent, float top, const Toggle& toggle, bool& value);
+    bool readOrInsert(const Toggle& toggle, bool& known);
+    float addSwitchRow(engine::Group& parent, float top, const Toggle& toggle, bool& value, bool& known);
     float addIntervalRow(engine::Group& parent, float top);
     void apply();
 
     bool remindersOn_ = true;
     int64_t interval_ = 48;
     std::array<bool, modes.size()> modeOn_{};
+    // Read from the store or set here: the reminder switch, the interval, then the modes.
+    std::array<bool, 2 + modes.size()> known_{};
     engine::Text* hoursLabel_ = nullptr;
 };
 

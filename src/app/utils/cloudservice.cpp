@@ -96,8 +96,13 @@ std::optional<History> CloudService::parseHistoryText(std::string_view text, std
     return h;
 }
 
-void CloudService::backup(const Account& account, const Progress& progress, const History& history,
+void CloudService::backup(const Account& account, const std::optional<Progress>& progress, const History& history,
                           std::optional<SuccessAction> onSuccess) {
+    // The account keeps the last backup: one made from a failed read would replace it with blanks.
+    if (!progress || history.failed) {
+        ctx_.log.line("cloudservice: the progress could not be read; no backup is sent");
+        return;
+    }
     std::string body;
     auto field = [&body](std::string_view name, std::string_view value) {
         if (!body.empty()) body += '&';
@@ -106,11 +111,11 @@ void CloudService::backup(const Account& account, const Progress& progress, cons
     field("app_id", std::to_string(Constants::APP_ID));
     field("login", account.login);
     field("password", account.password);
-    field("current_program", progress.currentProgram);
-    field("current_day", progress.currentDay);
-    field("total", progress.total);
-    field("level", progress.level);
-    field("change_program", progress.programChange);
+    field("current_program", progress->currentProgram);
+    field("current_day", progress->currentDay);
+    field("total", progress->total);
+    field("level", progress->level);
+    field("change_program", progress->programChange);
     field("history", historyText(history));
     send(Request::backup, std::move(body), std::move(onSuccess));
 }
@@ -217,9 +222,7 @@ void CloudService::applyRestore(const nlohmann::json& answer) {
     });
 }
 
-CloudService::Progress CloudService::readProgress() const {
-    return readStoredProgress(ctx_.store).value_or(Progress{});
-}
+std::optional<CloudService::Progress> CloudService::readProgress() const { return readStoredProgress(ctx_.store); }
 
 std::optional<CloudService::Progress> CloudService::readStoredProgress(const Store& store) {
     // The texts as stored: the backup carries them unchanged.

@@ -48,7 +48,8 @@ public:
     ~CloudService();
 
     // Returns at once; the answer is handled later.
-    void backup(const Account& account, const Progress& progress, const History& history,
+    // Nothing is sent when the progress or the history could not be read.
+    void backup(const Account& account, const std::optional<Progress>& progress, const History& history,
                 std::optional<SuccessAction> onSuccess = std::nullopt);
     // Returns at once; a successful answer replaces the local progress and history.
     void restore(const Account& account);
@@ -59,7 +60,8 @@ public:
     // The account password from protected storage; a `Password` row left in
     // `settings` by an earlier installation is moved there first.
     std::optional<std::string> storedPassword();
-    Progress readProgress() const;
+    // Nothing when a value could not be read.
+    std::optional<Progress> readProgress() const;
     // The texts as stored (a missing one empty); nothing when a value could not be read.
     static std::optional<Progress> readStoredProgress(const Store& store);
     // The progress and the history replace the stored ones together, in one

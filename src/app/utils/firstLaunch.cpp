@@ -20,7 +20,10 @@ FirstLaunch::~FirstLaunch() {
 }
 
 bool FirstLaunch::isNewUser() const {
-    return !ctx_.store.find(settings::firstView) && ctx_.store.get(statistic::total) == 0;
+    // A store that cannot be read says nothing about the user: no guide, no row.
+    const auto viewed = ctx_.store.lookup(settings::firstView);
+    if (viewed.failed || viewed.value) return false;
+    return ctx_.store.known(statistic::total) == 0;
 }
 
 void FirstLaunch::show() {

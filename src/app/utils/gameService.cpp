@@ -13,7 +13,10 @@ namespace app {
 GameService::GameService(AppContext& ctx) : ctx_(ctx) { gameserv_ = ctx_.store.find(settings::gameserv); }
 
 void GameService::onApplicationStart() {
-    gameserv_ = ctx_.store.find(settings::gameserv);
+    const auto found = ctx_.store.lookup(settings::gameserv);
+    gameserv_ = found.value;
+    // An answer that could not be read is not asked for again over the stored one.
+    if (found.failed) return;
     if (!gameserv_)
         askEnabling(true);
     else if (*gameserv_)

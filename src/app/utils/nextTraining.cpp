@@ -60,11 +60,20 @@ std::string formatHoursLabel(const Localize& localize, int hours) {
 }
 
 ReminderPlan readReminderPlan(const Store& store, MissingReminderSetting missing) {
-    const auto enabled = store.find(settings::notificationEnabled);
+    const auto enabled = store.lookup(settings::notificationEnabled);
     ReminderPlan plan;
-    plan.on = enabled.value_or(missing == MissingReminderSetting::countsAsOn);
+    // Reminders that could not be read are left as they are: no plan, no next training written.
+    if (enabled.failed) {
+        plan.on = false;
+        return plan;
+    }
+    plan.on = enabled.value.value_or(missing == MissingReminderSetting::countsAsOn);
     // The stored delay counts only while reminders are stored as on.
-    if (enabled.value_or(false)) plan.delayHours = static_cast<int>(store.get(settings::notificationDelay));
+    if (enabled.value.value_or(false)) {
+        const auto delay = store.known(settings::notificationDelay);
+        if (!delay) plan.on = false;
+        plan.delayHours = static_cast<int>(delay.value_or(settings::notificationDelay.fallback));
+    }
     return plan;
 }
 

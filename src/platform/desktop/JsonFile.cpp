@@ -1,5 +1,7 @@
 #include "platform/desktop/JsonFile.h"
 
+#include "platform/LeftoverFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,6 +36,7 @@ void syncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 std::optional<nlohmann::json> JsonFile::load() const {
+    settleLeftover(path_, &log_);
     std::ifstream in(path_, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;

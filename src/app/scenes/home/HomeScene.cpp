@@ -82,6 +82,7 @@ HomeScene::~HomeScene() = default;
 // and the guide opens over the finished screen.
 void HomeScene::show(ScenePhase phase) {
     if (phase != ScenePhase::will) return;
+    if (ctx.reopenStore) ctx.reopenStore();
     if (!run_.warmUp) run_.warmUp = ctx.store.get(settings::warm_up);
 
     readProgress();

@@ -56,7 +56,7 @@ void ServerScene::create(const nlohmann::json&) {
     if (signedIn_ && run_.justSignedIn) {
         run_.justSignedIn = false;
         // A fresh installation is offered the progress it has backed up.
-        if (store.get(statistic::total) == 0) askRestore();
+        if (store.known(statistic::total) == 0) askRestore();
     }
 }
 
@@ -155,11 +155,12 @@ void ServerScene::buildStatus() {
     const int64_t program = ctx.store.get(statistic::currentProgram);
     const std::string programLabel =
         program < 1 ? ctx.str("no") : programWithPushups(*ctx.localize, int(program));
+    const CloudService::Progress shown = progress_.value_or(CloudService::Progress{});
     const std::string lines[] = {
         ctx.str("currentProgram") + programLabel,
-        ctx.str("day") + progress_.currentDay,
-        ctx.str("totalPushups") + progress_.total,
-        ctx.str("level") + progress_.level,
+        ctx.str("day") + shown.currentDay,
+        ctx.str("totalPushups") + shown.total,
+        ctx.str("level") + shown.level,
     };
     const float left = whistle.right() + 12 * dp;
     const float lineH = (height - 12 * dp) / 4;

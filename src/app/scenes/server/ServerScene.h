@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ private:
     AccountRunState& run_;
     std::string login_, userName_;
     bool signedIn_ = false;
-    CloudService::Progress progress_;
+    std::optional<CloudService::Progress> progress_;  // nothing when it could not be read
     History history_;
 };
 

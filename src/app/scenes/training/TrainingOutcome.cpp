@@ -46,15 +46,19 @@ int TrainingOutcome::reminderDelay(bool remindersOn, std::optional<int> storedDe
 TrainingOutcome::TrainingOutcome(AppContext& ctx, FinishedTraining training)
     : ctx_(ctx), training_(std::move(training)), endPopup_(ctx), stretchPopup_(ctx) {}
 
+void TrainingOutcome::readTotal() {
+    if (const auto stored = ctx_.store.known(statistic::total)) total_ = *stored + training_.done;
+}
+
 void TrainingOutcome::lastSetFinished() {
-    total_ = ctx_.store.get(statistic::total) + training_.done;
+    readTotal();
     if (auto achievement = countAchievement(training_.done))
         ctx_.gService->unlockAchievement(ctx_.constants->achievement(*achievement));
     completed() ? completedEnding() : notCompletedEnding();
 }
 
 void TrainingOutcome::endedByQuestion() {
-    total_ = ctx_.store.get(statistic::total) + training_.done;
+    readTotal();
     notCompletedEnding();
 }
 
@@ -70,9 +74,12 @@ std::string TrainingOutcome::next() const { return ctx_.str("next_workout") + ":
 
 bool TrainingOutcome::writeBefore() {
     if (beforeWritten_) return true;
+    // The push-ups are never added to a guessed total.
+    if (!total_) readTotal();
+    if (!total_) return false;
     const bool completedDay = completed();
     beforeWritten_ = ctx_.store.transaction([&](Batch& batch) {
-        batch.set(statistic::total, total_);
+        batch.set(statistic::total, *total_);
         if (completedDay) {
             batch.set(statistic::currentLevel, training_.level);
             if (lastDay()) {
@@ -145,7 +152,7 @@ void TrainingOutcome::notCompletedEnding() {
 }
 
 void TrainingOutcome::submitScoreAndBackup() {
-    ctx_.gService->AddBoard(std::to_string(total_));
+    if (total_) ctx_.gService->AddBoard(std::to_string(*total_));
     sendAutomaticBackup();
 }
 

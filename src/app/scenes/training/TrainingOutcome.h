@@ -72,6 +72,7 @@ private:
     // The writes made before the popup shows; again on a button press if they were refused.
     bool writeBefore();
     bool recordCompleted(bool advanceDay);
+    void readTotal();
     void submitScoreAndBackup();
     void sendAutomaticBackup();
     void route();
@@ -80,7 +81,9 @@ private:
 
     AppContext& ctx_;
     FinishedTraining training_;
-    long long total_ = 0;  // the all-time total with this training's push-ups
+    // The all-time total with this training's push-ups; nothing while the stored total
+    // could not be read (it is read again before anything is written).
+    std::optional<int64_t> total_;
     bool beforeWritten_ = false;
     bool recorded_ = false;
     std::mt19937 random_{std::random_device{}()};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/data/store.h"
 #include "app/utils/historyDate.h"
@@ -181,6 +182,35 @@ TEST_F(CustomTraining, QuittingInARoundRestOrAnExerciseViewRecordsNothing) {
     EXPECT_EQ(elsewhere.last()->scene, "scenetemplate");
     EXPECT_TRUE(h.store().readHistory().values.empty());
     EXPECT_EQ(h.statistic("total"), "100");
+}
+
+TEST_F(CustomTraining, ATotalThatCannotBeReadIsNeverAddedToAndTheTrainingIsRecordedOnceItCan) {
+    const auto refuseProgress = [](std::string_view sql) {
+        return sql.find("FROM statistic") != std::string_view::npos ? SQLITE_BUSY : SQLITE_OK;
+    };
+    h.store().setFaultHook(refuseProgress);
+    start({12}, {4}, 1, 10);
+    EXPECT_TRUE(h.shows(str("db_read_failed")));
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    h.advance(400);
+    ASSERT_TRUE(done(4));
+    h.advance(10300);
+    ASSERT_TRUE(done(4));
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    h.advance(400);
+    EXPECT_TRUE(h.shows(str("db_read_failed")));
+    h.store().setFaultHook({});
+    EXPECT_EQ(h.statistic("total"), "100");
+    EXPECT_TRUE(h.store().readHistory().values.empty());
+
+    // Once the store answers, the question comes back and the training is recorded once.
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    h.advance(100);
+    ASSERT_TRUE(asksToComplete());
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    h.advance(400);
+    EXPECT_EQ(h.statistic("total"), "104");
+    EXPECT_EQ(h.store().readHistory().values, std::vector<std::string>{"4"});
 }
 
 TEST_F(CustomTraining, ASecondTrainingInTheRunStartsAfreshAndRecordsOnlyItself) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <string>
@@ -146,6 +147,33 @@ TEST(Settings, ApplyStoresEverythingAndTheAlertLeadsHome) {
     h.alert().press(1);
     h.advance(300);
     EXPECT_EQ(h.sceneName(), app::HomeScene::name);
+}
+
+TEST(Settings, ApplyAfterAFailedReadStoresOnlyWhatTheUserChanged) {
+    AppHarness h(withSettings({{"notificationEnabled", "false"}, {"notificationDelay", "30"}, {"AutoMode", "true"},
+                               {"SensorMode", "true"}, {"vibro", "false"}, {"warm_up", "false"},
+                               {"is_stretch", "false"}}));
+    h.advance(500);
+    ASSERT_TRUE(h.tapImage("images/bok_menu.png"));
+    h.advance(500);
+    // The screen's reads are refused: it shows guesses, and says so.
+    h.store().setFaultHook([](std::string_view sql) { return sql.starts_with("SELECT") ? SQLITE_BUSY : SQLITE_OK; });
+    ASSERT_TRUE(h.tapText(h.ctx().str("settings")));
+    h.advance(300);
+    h.store().setFaultHook({});
+    ASSERT_EQ(h.sceneName(), app::NotificationsScene::name);
+    ASSERT_TRUE(h.answerPopup(h.ctx().str("ok")));
+    EXPECT_FALSE(h.popupShown()) << "one message for all the refused reads";
+
+    tapWidget(h, *widget<engine::Switch>(h, "vibro"));
+    const bool vibroShown = widget<engine::Switch>(h, "vibro")->isOn();
+    apply(h);
+
+    EXPECT_EQ(h.setting("vibro"), vibroShown ? "true" : "false");
+    EXPECT_EQ(h.setting("notificationEnabled"), "false");
+    EXPECT_EQ(h.setting("notificationDelay"), "30");
+    for (const char* key : {"AutoMode", "SensorMode"}) EXPECT_EQ(h.setting(key), "true") << key;
+    for (const char* key : {"warm_up", "is_stretch"}) EXPECT_EQ(h.setting(key), "false") << key;
 }
 
 TEST(Settings, RemindersOffCancelsEveryPendingReminderAndKeepsTheNextTraining) {

@@ -166,4 +166,39 @@ TEST(StoreFaults, NothingIsWrittenFromAValueThatCouldNotBeRead) {
     EXPECT_FALSE(plan.on);
 }
 
+TEST(StoreFaults, ValuesOutOfTheirRangeAreShownAsUnknownAndLeftAsStored) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> rows;
+        std::string shownKeyOrText;  // a string key, or "=" and the text itself
+    };
+    const Case cases[] = {
+        {"program past the last", {{"currentProgram", "21"}, {"currentDay", "3"}}, "program_unknown"},
+        {"program below the first", {{"currentProgram", "-5"}, {"currentDay", "4"}}, "program_unknown"},
+        {"day below the first", {{"currentProgram", "3"}, {"currentDay", "-5"}}, "=?"},
+        {"total past 32 bits", {{"total", "3000000000"}, {"currentLevel", "2"}}, "=3000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        AppHarnessOptions o;
+        o.dataDir = dir.path();
+        o.seed = [&](app::Store& s) {
+            s.insert(app::settings::firstView, true);
+            s.insert(app::settings::gameserv, false);
+            for (const auto& [key, value] : c.rows) s.insert(app::Table::statistic, key, value);
+        };
+        for (int start = 0; start < 2; ++start) {
+            if (start == 1) o.seed = nullptr;  // the same data, started again
+            AppHarness h(o);
+            h.advance(500);
+            const std::string shown = c.shownKeyOrText[0] == '=' ? c.shownKeyOrText.substr(1)
+                                                                : h.ctx().str(c.shownKeyOrText);
+            EXPECT_FALSE(h.textsContaining(shown).empty()) << shown;
+            for (const char* never : {"-5", " - ", "Day 0"}) EXPECT_TRUE(h.textsContaining(never).empty()) << never;
+            for (const auto& [key, value] : c.rows) EXPECT_EQ(h.statistic(key), value) << key;
+        }
+    }
+}
+
 }  // namespace

@@ -114,6 +114,13 @@ public:
         if (found.failed) return std::nullopt;
         return found.value.value_or(typename V::Type(value.fallback));
     }
+    // A row that is there but not of the value's form (after a restore or from an old
+    // version): it reads as the fallback, and a screen shows it as unknown.
+    template <class V>
+    bool hasWrongForm(const V& value) const {
+        const Row row = readRow(value.table, value.key);
+        return row.text && !parseValue(value, *row.text);
+    }
     // As get(), but a missing row is first inserted with the fallback. A row that could
     // not be read is left alone: it may well be there.
     template <class V>

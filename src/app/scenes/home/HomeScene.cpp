@@ -109,6 +109,8 @@ void HomeScene::readProgress() {
     programFinished_ = store.get(statistic::programChange);
     progress_.firstView = store.find(settings::firstView).has_value();
     progress_.userName = store.find(settings::userName);
+    progress_.programUnknown = store.hasWrongForm(statistic::currentProgram);
+    progress_.dayUnknown = store.hasWrongForm(statistic::currentDay);
 }
 
 void HomeScene::unlock(int achievement) { ctx.gService->unlockAchievement(ctx.constants->achievement(achievement)); }
@@ -170,12 +172,15 @@ void HomeScene::buildNextTraining() {
     const int day = progress_.currentDay;
     const bool finished = program != 0 && programFinished();
     NextTrainingModel model;
-    if (finished)
+    if (progress_.programUnknown)
+        model.trainingLine = ctx.str("program_unknown");
+    else if (finished)
         model.trainingLine = programLabel() + " - " + ctx.str("ProgramDoneHome") + "\n" + ctx.str("next_training_text");
     else if (program == 0)
         model.trainingLine = programLabel();  // no program, so no day to name
     else
-        model.trainingLine = programLabel() + " " + ctx.str("day") + std::to_string(day);
+        model.trainingLine =
+            programLabel() + " " + ctx.str("day") + (progress_.dayUnknown ? std::string("?") : std::to_string(day));
     if (!finished && program != 0 && day != 0) {
         if (const ProgramDay* sets = programDay(program, day)) {
             std::string line;

@@ -36,6 +36,9 @@ private:
         int nextTrainingHour = 0;
         bool firstView = false;
         std::optional<std::string> userName;
+        // Stored but out of their range: shown as unknown, left as stored.
+        bool programUnknown = false;
+        bool dayUnknown = false;
     };
 
     void readProgress();

@@ -153,7 +153,7 @@ void clientRows() {
     row("turn it into the history text", textMs, bareMs, "bare copy");
     std::printf("  history text %zu bytes, same as the bare copy: %s\n", text.size(), text == bare ? "yes" : "NO");
 
-    const auto progress = h.ctx().cloud->readProgress();
+    const auto progress = h.ctx().cloud->readProgress().value();
     auto backupOnce = [&](const app::History& what) {
         h.ctx().cloud->backup(account, progress, what);
         if (!awaitHandled(h)) std::printf("  a backup got no answer\n");

@@ -45,11 +45,11 @@ int exportProgress(const std::filesystem::path& dataDir, const std::filesystem::
     const auto open = openStore(dataDir, err);
     if (!open) return kFailed;
     const auto progress = CloudService::readStoredProgress(open->store);
-    if (!progress) {
+    const History history = open->store.readHistory();
+    if (!progress || history.failed) {
         err << "pushups: the database could not be read; nothing was written\n";
         return kFailed;
     }
-    const History history = open->store.readHistory();
     std::ofstream to(file, std::ios::binary | std::ios::trunc);
     to << (progressFormat(file) == ProgressFormat::csv ? progressCsv(history) : progressJson(*progress, history));
     to.close();

@@ -62,7 +62,7 @@ TEST(AccountRoundTrip, BackedUpProgressComesBackWholeOnAFreshInstallation) {
     app::CloudService::Progress before;
     {
         AppHarness h(talkingTo(config, server.base(), {.seed = progress}));
-        before = h.ctx().cloud->readProgress();
+        before = h.ctx().cloud->readProgress().value();
         openAccount(h);
         signIn(h);
         EXPECT_FALSE(h.popupShown()) << "a user with progress is not offered a restore";

@@ -28,7 +28,9 @@ const app::History twoRows = historyOf({{"Mar 05 2020", "25", "program0", "", "0
 const CloudService::Progress someProgress{"3", "2", "420", "27", "0"};
 const CloudService::Account account{"g0123456789abcdef", LiveServer::password};
 
-CloudService::Progress storedProgress(AppHarness& h) { return h.ctx().cloud->readProgress().value_or(CloudService::Progress{}); }
+CloudService::Progress storedProgress(AppHarness& h) {
+    return h.ctx().cloud->readProgress().value_or(CloudService::Progress{});
+}
 
 void seedProgress(app::Store& s, const CloudService::Progress& p, const app::History& history) {
     s.transaction([&](app::Batch& b) {

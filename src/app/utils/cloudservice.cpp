@@ -96,10 +96,10 @@ std::optional<History> CloudService::parseHistoryText(std::string_view text, std
     return h;
 }
 
-void CloudService::backup(const Account& account, const std::optional<Progress>& progress, const History& history,
+void CloudService::backup(const Account& account, const Progress& progress, const History& history,
                           std::optional<SuccessAction> onSuccess) {
     // The account keeps the last backup: one made from a failed read would replace it with blanks.
-    if (!progress || history.failed) {
+    if (history.failed) {
         ctx_.log.line("cloudservice: the progress could not be read; no backup is sent");
         return;
     }
@@ -111,11 +111,11 @@ void CloudService::backup(const Account& account, const std::optional<Progress>&
     field("app_id", std::to_string(Constants::APP_ID));
     field("login", account.login);
     field("password", account.password);
-    field("current_program", progress->currentProgram);
-    field("current_day", progress->currentDay);
-    field("total", progress->total);
-    field("level", progress->level);
-    field("change_program", progress->programChange);
+    field("current_program", progress.currentProgram);
+    field("current_day", progress.currentDay);
+    field("total", progress.total);
+    field("level", progress.level);
+    field("change_program", progress.programChange);
     field("history", historyText(history));
     send(Request::backup, std::move(body), std::move(onSuccess));
 }
@@ -271,7 +271,12 @@ void CloudService::backupIfSignedIn() {
     if (!login || login->empty()) return;
     const auto password = storedPassword();
     if (!password || password->empty()) return;
-    backup({*login, *password}, readProgress(), ctx_.store.readHistory());
+    const auto progress = readProgress();
+    if (!progress) {
+        ctx_.log.line("cloudservice: the progress could not be read; no backup is sent");
+        return;
+    }
+    backup({*login, *password}, *progress, ctx_.store.readHistory());
 }
 
 }  // namespace app

@@ -48,8 +48,8 @@ public:
     ~CloudService();
 
     // Returns at once; the answer is handled later.
-    // Nothing is sent when the progress or the history could not be read.
-    void backup(const Account& account, const std::optional<Progress>& progress, const History& history,
+    // Nothing is sent when the history could not be read.
+    void backup(const Account& account, const Progress& progress, const History& history,
                 std::optional<SuccessAction> onSuccess = std::nullopt);
     // Returns at once; a successful answer replaces the local progress and history.
     void restore(const Account& account);

@@ -242,8 +242,12 @@ void ServerScene::askBackup() {
             ctx.log.line("account: no account password is configured; the backup is not sent");
             return;
         }
+        if (!progress_) {
+            ctx.log.line("account: the progress could not be read; the backup is not sent");
+            return;
+        }
         AppContext& c = ctx;
-        ctx.cloud->backup({*run_.login, *password}, progress_, history_,
+        ctx.cloud->backup({*run_.login, *password}, *progress_, history_,
                           CloudService::SuccessAction{[&c] {
                                                           c.askPopup->show(c.str("backup_success"), {c.str("ok")},
                                                                            [&c](const PopupAnswer&) {

@@ -110,6 +110,11 @@ bool Store::openConnection(const std::filesystem::path& path, bool create, std::
         close();
         return false;
     }
+    // The rollback journal is kept between transactions and cleared instead of deleted:
+    // as safe, and a commit no longer creates, deletes and syncs a file in the directory.
+    // Set before the lock wait is installed: left as it was when the store is locked now;
+    // the next open tries again.
+    sqlite3_exec(db_, "PRAGMA journal_mode=PERSIST;", nullptr, nullptr, nullptr);
     // A lock held by another program is waited for by every statement, through the
     // store's own sleeper so that tests can let the time pass without waiting.
     sqlite3_busy_handler(db_, &Store::onBusy, this);

@@ -2,8 +2,9 @@
 // bare SDL program built beside this one (a window on the pure software
 // framebuffer, one clear, one present). Reports only; it never fails.
 //
-//   app_bench [ASSET_DIR]                 the offscreen rows
+//   app_bench [--only=ROWS] [--runs=N] [ASSET_DIR]   the offscreen rows
 //   xvfb-run -a app_bench [ASSET_DIR]     also the CPU of an animated screen in a real window
+// ROWS picks some of start,slide,visit,pictures,cpu (comma-separated), e.g. to profile one.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -25,7 +26,7 @@
 
 namespace {
 
-constexpr int kRuns = 15;
+int kRuns = 15;  // --runs=N: fewer, e.g. under a profiler
 using Clock = std::chrono::steady_clock;
 
 double msSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -241,15 +242,27 @@ void animationCpuRow(const std::string& assets) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string assets = argc >= 2 ? argv[1] : PUSHUPS_BENCH_ASSET_DIR;
+    std::string assets = PUSHUPS_BENCH_ASSET_DIR, only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a.rfind("--only=", 0) == 0)
+            only = "," + a.substr(7) + ",";
+        else if (a.rfind("--runs=", 0) == 0)
+            kRuns = std::max(1, std::atoi(a.c_str() + 7));
+        else
+            assets = a;
+    }
+    const auto wanted = [&](const char* rowName) {
+        return only.empty() || only.find(std::string(",") + rowName + ",") != std::string::npos;
+    };
     setenv("PUSHUPS_ASSETS", assets.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::printf("medians of %d runs; floors from %s in the same run\n", kRuns, PUSHUPS_BARE_EXE);
-    startRows(assets);
-    slideRow();
-    firstVisitRow();
-    pictureRow();
-    animationCpuRow(assets);
+    if (wanted("start")) startRows(assets);
+    if (wanted("slide")) slideRow();
+    if (wanted("visit")) firstVisitRow();
+    if (wanted("pictures")) pictureRow();
+    if (wanted("cpu")) animationCpuRow(assets);
     return 0;
 }

@@ -412,6 +412,51 @@ TEST(Rendering, ShapesAndTintedTextReachThePixels) {
     EXPECT_NE(h.rt().renderer().pixel(11, 11), Color::rgb(0xFF0000));  // the rounded corner is cut
 }
 
+TEST(Rendering, EachTextLineShowsItsOwnColourAndFades) {
+    // The same words in several colours and at half alpha, over the grey background.
+    EngineHarness h(300, 60);
+    TextStyle style;
+    style.size = 40;
+    style.font = "Roboto-Bold";
+    auto& left = h.scene().add<Text>(h.fonts(), "MW", style);
+    left.setAnchor(0, 0);
+    left.setColor(Color::rgb(0xFF0000));
+    auto& right = h.scene().add<Text>(h.fonts(), "MW", style);
+    right.setAnchor(0, 0);
+    right.setPosition(150, 0);
+    right.setColor(Color::rgb(0x0000FF));
+    // The strongest ink in a box: the pixel farthest from the background.
+    const auto ink = [&](int x0, int w) {
+        Color best = h.rt().renderer().pixel(x0, 0);
+        int farthest = -1;
+        for (int y = 0; y < 60; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                const Color p = h.rt().renderer().pixel(x, y);
+                const int d = std::abs(p.r - 0xEE) + std::abs(p.g - 0xEE) + std::abs(p.b - 0xEE);
+                if (d > farthest) farthest = d, best = p;
+            }
+        return best;
+    };
+    struct Case {
+        Color leftColour;
+        float leftAlpha;
+        Color expectedLeft;
+    };
+    const std::vector<Case> cases{{Color::rgb(0xFF0000), 1.f, Color::rgb(0xFF0000)},
+                                  {Color::rgb(0x00FF00), 1.f, Color::rgb(0x00FF00)},  // recoloured after drawing
+                                  {Color::rgb(0x000000), 0.5f, Color::rgb(0x777777)}};
+    for (const auto& c : cases) {
+        left.setColor(c.leftColour);
+        left.alpha = c.leftAlpha;
+        h.rt().drawNow();
+        const Color l = ink(0, 150), r = ink(150, 150);
+        EXPECT_NEAR(l.r, c.expectedLeft.r, 3) << int(c.leftColour.g);
+        EXPECT_NEAR(l.g, c.expectedLeft.g, 3) << int(c.leftColour.g);
+        EXPECT_NEAR(l.b, c.expectedLeft.b, 3) << int(c.leftColour.g);
+        EXPECT_EQ(r, Color::rgb(0x0000FF));
+    }
+}
+
 TEST(Rendering, RingsAndStrokedBoxesDrawTheirEdgeOnly) {
     EngineHarness h(200, 200);
     for (float radius : {10.f, 40.f, 120.f}) {  // across the ranges of outline detail

@@ -679,7 +679,8 @@ void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const Imag
 
 void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
                             const std::string& text, Color color, float alpha) {
-    const auto key = std::make_tuple(font, sizePx, text);
+    const uint32_t rgba = uint32_t(color.r) << 24 | uint32_t(color.g) << 16 | uint32_t(color.b) << 8 | color.a;
+    const auto key = std::make_tuple(font, sizePx, text, rgba);
     auto it = textLines_.find(key);
     if (it == textLines_.end()) {
         if (textLines_.size() >= kTextCacheLimit) {
@@ -688,7 +689,7 @@ void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string
         }
         Texture t;
         if (TTF_Font* f = fonts_.font(font, sizePx)) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a})) {
                 t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
                 SDL_FreeSurface(s);
                 if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -699,7 +700,7 @@ void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string
     const Texture& t = it->second;
     if (!t.texture) return;
     drawTexture(t, world, {topLeft.x, topLeft.y, topLeft.x + float(t.w), topLeft.y + float(t.h)}, std::nullopt,
-                color, alpha);
+                Color{}, alpha);
 }
 
 }  // namespace engine

@@ -140,7 +140,9 @@ private:
     bool software_ = true;
     int64_t frameTimeMs_ = 0;
     std::map<Picture, Frames> pictures_;
-    std::map<std::tuple<std::string, int, std::string>, Texture> textLines_;
+    // Each line is rendered in its own colour: copied without a colour change, text blends
+    // through SDL's fast alpha path instead of the per-pixel modulating one.
+    std::map<std::tuple<std::string, int, std::string, uint32_t>, Texture> textLines_;
     std::optional<Texture> placeholder_;
     std::vector<Bounds> clips_;
     std::set<std::string> logged_;

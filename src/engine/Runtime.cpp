@@ -74,7 +74,7 @@ int64_t Runtime::timeMs() const {
 }
 
 bool Runtime::key(const KeyEvent& event) {
-    dirty_ = true;
+    markChanged();
     if (keyFocus_) {
         auto receiver = keyFocus_;
         if (receiver(event)) return true;
@@ -85,12 +85,12 @@ bool Runtime::key(const KeyEvent& event) {
 }
 
 void Runtime::touch(TouchPhase phase, float x, float y, int id) {
-    dirty_ = true;
+    markChanged();
     input_->touch(phase, x, y, id);
 }
 
 void Runtime::textInput(const std::string& utf8) {
-    dirty_ = true;
+    markChanged();
     if (textSink_) {
         auto sink = textSink_;
         sink(utf8);
@@ -108,7 +108,7 @@ void Runtime::resume() {
     if (!suspended_) return;
     pausedTotalMs_ += clock_.monotonicMs() - suspendedAtMs_;
     suspended_ = false;
-    dirty_ = true;
+    markChanged();
     lifecycle_.notify(Lifecycle::resumed);
 }
 
@@ -123,20 +123,27 @@ bool Runtime::animating() const {
 }
 
 void Runtime::step() {
-    if (mainQueue_->drain() > 0) dirty_ = true;
+    if (mainQueue_->drain() > 0) markChanged();
     frameHooks_.notify();
     if (!suspended_) {
         const int64_t t = timeMs();
         stage_->setTimeMs(t);
         scheduler_.update(t);
-        if (scheduler_.lastUpdateDidWork()) dirty_ = true;
+        if (scheduler_.lastUpdateDidWork()) {
+            dirty_ = true;
+            // Screens that only slide are copied from their snapshots; any other change redraws them.
+            if (!scheduler_.lastUpdateOnlyMoved(scenes_->slidingViews())) changed_ = true;
+        }
     }
     const std::string before = scenes_->currentName();
     scenes_->applyPending();
-    if (scenes_->currentName() != before) dirty_ = prefetchPending_ = true;
+    if (scenes_->currentName() != before) {
+        markChanged();
+        prefetchPending_ = true;
+    }
     stage_->flushDestroyed();
     // A looping picture asks for a frame only when it shows its next one.
-    if (nextPictureChangeMs_ && stage_->timeMs() >= *nextPictureChangeMs_) dirty_ = true;
+    if (nextPictureChangeMs_ && stage_->timeMs() >= *nextPictureChangeMs_) markChanged();
     if (dirty_ && options_.drawEveryFrame) drawNow();
     dirty_ = false;
 }
@@ -181,6 +188,8 @@ void Runtime::composeFrame() {
         renderer_->prefetch(unloaded);
         prefetchPending_ = false;
     }
+    if (changed_) scenes_->contentChanged();
+    changed_ = false;
     renderer_->beginFrame(options_.background, stage_->timeMs());
     stage_->draw(*renderer_, Affine{}, 1.f);
     nextPictureChangeMs_ = stage_->nextAnimationChangeMs(stage_->timeMs());
@@ -194,6 +203,7 @@ void Runtime::drawNow() {
 
 bool Runtime::savePng(const std::string& path) {
     // Read before presenting: after a swap the back buffer's content is undefined.
+    changed_ = true;  // a picture to keep shows the tree as it is now, whoever changed it
     composeFrame();
     const bool saved = renderer_->savePng(path);
     renderer_->endFrame();

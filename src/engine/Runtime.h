@@ -106,7 +106,7 @@ public:
     // Where worker threads hand their results to the interface thread; drained
     // at the start of every step. Closed when the runtime goes.
     const std::shared_ptr<MainQueue>& mainQueue() const { return mainQueue_; }
-    void requestRender() { dirty_ = true; }
+    void requestRender() { markChanged(); }
 
     // Draws the current state now and saves it.
     bool savePng(const std::string& path);
@@ -118,6 +118,7 @@ public:
     void handleSdlEvent(const void* event);
 
 private:
+    void markChanged() { dirty_ = changed_ = true; }
     void composeFrame();
     bool settled() const;
     int waitBeforeNextFrameMs(int64_t frameStartMs) const;
@@ -144,7 +145,8 @@ private:
     int64_t suspendedAtMs_ = 0;
     bool suspended_ = false;
     bool quit_ = false;
-    bool dirty_ = true;
+    bool dirty_ = true;    // a frame is to be drawn
+    bool changed_ = true;  // since the last frame, something changed besides where sliding screens are
     bool prefetchPending_ = true;
     bool mouseDown_ = false;
     uint64_t framesDrawn_ = 0;

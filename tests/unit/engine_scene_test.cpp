@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,4 +154,100 @@ TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
         rt.step();
     }
     EXPECT_GE(rt.framesDrawn(), afterFirst + 9);
+}
+
+namespace {
+
+// Counts how often the tree it sits in is drawn.
+class DrawCounter : public DisplayObject {
+public:
+    explicit DrawCounter(int& draws) : draws_(draws) {}
+    void draw(Renderer&, const Affine&, float) const override { ++draws_; }
+
+private:
+    int& draws_;
+};
+
+// A screen of one colour with a square of another at (40, 40)-(80, 80).
+class Painted : public Scene {
+public:
+    Painted(Color ground, Color mark, int& draws) : ground_(ground), markColour_(mark), draws_(draws) {}
+    void create(const nlohmann::json&) override {
+        view().add<Rect>(360, 640, ground_).setAnchor(0, 0);
+        mark = &view().add<Rect>(40, 40, markColour_);
+        mark->setAnchor(0, 0);
+        mark->setPosition(40, 40);
+        view().add<DrawCounter>(draws_);
+    }
+    Rect* mark = nullptr;
+
+private:
+    Color ground_, markColour_;
+    int& draws_;
+};
+
+}  // namespace
+
+TEST(SlideFrames, BothScreensShowAtTheirPlacesAndAreDrawnAgainOnlyWhenSomethingInThemChanged) {
+    EngineHarness h(360, 640, true);
+    int drawsA = 0, drawsB = 0;
+    const Color red = Color::rgb(0xFF0000), blue = Color::rgb(0x0000FF), green = Color::rgb(0x00FF00),
+                yellow = Color::rgb(0xFFFF00), white = Color::rgb(0xFFFFFF);
+    auto& scenes = h.rt().scenes();
+    scenes.registerScene("a", [&] { return std::make_unique<Painted>(red, blue, drawsA); });
+    scenes.registerScene("b", [&] { return std::make_unique<Painted>(green, yellow, drawsB); });
+    scenes.gotoScene("a");
+    h.advance(16);
+    auto* a = static_cast<Painted*>(scenes.current());
+    scenes.gotoScene("b", {SceneEffect::slideLeft, 300});
+    h.advance(16);
+    auto* b = static_cast<Painted*>(scenes.current());
+    ASSERT_TRUE(scenes.transitioning());
+
+    // What each screen shows at a point of its own, wherever it is now.
+    const auto shows = [&](Scene* s, float x, float y, Color expected, const char* what) {
+        const float sx = s->view().x + x;
+        if (sx < 2 || sx > 357) return;  // off the screen, or on the seam between the two
+        EXPECT_EQ(h.rt().renderer().pixel(int(sx), int(y)), expected) << what << " at " << sx;
+    };
+    const auto frameShows = [&](Color markOfB) {
+        shows(a, 60, 60, blue, "a's square");
+        shows(a, 200, 300, red, "a's ground");
+        shows(b, 60, 60, markOfB, "b's square");
+        shows(b, 200, 300, green, "b's ground");
+    };
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;  // run as a timer inside the frame, or nothing
+        bool redrawn;
+        Color markOfB;
+    };
+    const std::vector<Step> steps{
+        {"moving only", nullptr, false, yellow},
+        {"b's square turns white", [&] { b->mark->fillColor = white; }, true, white},
+        {"moving only again", nullptr, false, white},
+        {"a tween inside b", [&] { h.scheduler().tween(*b->mark, {.y = 44.f}, {.timeMs = 16}); }, true, white},
+    };
+    for (const auto& s : steps) {
+        if (s.change) h.scheduler().after(0, s.change);
+        const int beforeA = drawsA, beforeB = drawsB;
+        const uint64_t frames = h.rt().framesDrawn();
+        h.advance(16);
+        if (s.change) h.advance(16);  // the tween moves in the frame after it is made
+        ASSERT_TRUE(scenes.transitioning()) << s.what;
+        EXPECT_GT(h.rt().framesDrawn(), frames) << s.what;
+        EXPECT_EQ(drawsA > beforeA, s.redrawn) << s.what;
+        EXPECT_EQ(drawsB > beforeB, s.redrawn) << s.what;
+        frameShows(s.markOfB);
+    }
+
+    h.advance(400);  // at rest, the screen is drawn as a tree on every change
+    ASSERT_FALSE(scenes.transitioning());
+    const int rest = drawsB;
+    h.scheduler().after(0, [&] { b->mark->fillColor = blue; });
+    h.advance(16);
+    EXPECT_EQ(drawsB, rest + 1);
+    EXPECT_EQ(h.rt().renderer().pixel(60, 60), blue);
+    EXPECT_EQ(h.rt().renderer().pixel(200, 300), green);
 }

@@ -64,8 +64,17 @@ void Scheduler::applyTween(Tween& t, float progress) {
     step(t.from.rotation, t.to.rotation, o->rotation);
 }
 
+bool Scheduler::lastUpdateOnlyMoved(const std::vector<const DisplayObject*>& objects) const {
+    if (ranCallbacks_) return false;
+    return std::all_of(moved_.begin(), moved_.end(), [&](const DisplayObject* o) {
+        return std::find(objects.begin(), objects.end(), o) != objects.end();
+    });
+}
+
 void Scheduler::update(int64_t nowMs) {
     didWork_ = !tweens_.empty();
+    ranCallbacks_ = false;
+    moved_.clear();
     // Timers fire in time order; one that is due several times in a long step
     // fires each time, so a countdown never skips a second.
     while (true) {
@@ -84,7 +93,7 @@ void Scheduler::update(int64_t nowMs) {
         }
         now_ = std::max(now_, t.due);
         auto action = t.action;
-        didWork_ = true;
+        didWork_ = ranCallbacks_ = true;
         if (t.remaining == 1) {
             timers_.erase(nextId);
         } else {
@@ -121,7 +130,9 @@ void Scheduler::update(int64_t nowMs) {
         }
         const float progress = t.options.timeMs <= 0 ? 1.f : float(nowMs - begin) / float(t.options.timeMs);
         applyTween(t, std::min(progress, 1.f));
+        moved_.push_back(o);
         if (t.options.onStep) {
+            ranCallbacks_ = true;
             auto step = t.options.onStep;  // the step may cancel this tween
             step();
             if (!tweens_.contains(id)) continue;
@@ -129,7 +140,10 @@ void Scheduler::update(int64_t nowMs) {
         if (progress >= 1.f) {
             auto done = std::move(t.options.onComplete);
             tweens_.erase(id);
-            if (done) done();
+            if (done) {
+                ranCallbacks_ = true;
+                done();
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/anim/Easing.h"
 #include "engine/display/DisplayObject.h"
@@ -51,6 +52,9 @@ public:
     bool hasRunningTweens() const;
     // Whether the last update ran a timer or moved a tween (the frame must be drawn).
     bool lastUpdateDidWork() const { return didWork_; }
+    // Whether the last update did nothing but move these objects by tweens: no timer
+    // or tween callback ran and no other object was tweened.
+    bool lastUpdateOnlyMoved(const std::vector<const DisplayObject*>& objects) const;
     // Engine time at which the next timer fires, if any.
     std::optional<int64_t> nextTimerDue() const;
 
@@ -76,6 +80,8 @@ private:
     uint64_t nextId_ = 1;
     int64_t now_ = 0;
     bool didWork_ = false;
+    bool ranCallbacks_ = false;
+    std::vector<const DisplayObject*> moved_;
     std::map<uint64_t, Timer> timers_;
     std::map<uint64_t, Tween> tweens_;
 };

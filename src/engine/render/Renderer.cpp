@@ -12,6 +12,7 @@
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "engine/display/Sprite.h"
 #include "engine/text/Fonts.h"
@@ -93,6 +94,7 @@ Renderer::~Renderer() {
         for (auto& t : frames) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
     if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
+    for (SDL_Texture* t : snapshots_) SDL_DestroyTexture(t);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
@@ -215,6 +217,7 @@ void Renderer::logOnce(const std::string& message) {
 
 void Renderer::beginFrame(Color clear, int64_t timeMs) {
     frameTimeMs_ = timeMs;
+    clear_ = clear;
     clips_.clear();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
@@ -242,6 +245,38 @@ Color Renderer::pixel(int x, int y) {
     return {Uint8(value >> 16), Uint8(value >> 8), Uint8(value), Uint8(value >> 24)};
 }
 
+bool Renderer::beginSnapshot(size_t slot) {
+    if (snapshots_.size() <= slot) snapshots_.resize(slot + 1, nullptr);
+    SDL_Texture*& t = snapshots_[slot];
+    if (!t) {
+        // In the screen's own pixel format, so that copying one is a plain copy of rows.
+        const Uint32 format = surface_ ? surface_->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!t) {
+            logOnce(std::string("render: no snapshot texture: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+    }
+    if (SDL_SetRenderTarget(renderer_, t) != 0) return false;
+    screenClips_ = std::exchange(clips_, {});
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderClear(renderer_);
+    return true;
+}
+
+void Renderer::endSnapshot() {
+    SDL_SetRenderTarget(renderer_, canvas_);
+    clips_ = std::exchange(screenClips_, {});
+    applyClip();
+}
+
+void Renderer::drawSnapshot(size_t slot, Vec2 topLeft) {
+    if (slot >= snapshots_.size() || !snapshots_[slot]) return;
+    const SDL_Rect dst{int(std::lround(topLeft.x)), int(std::lround(topLeft.y)), width_, height_};
+    SDL_RenderCopy(renderer_, snapshots_[slot], nullptr, &dst);
+}
+
 void Renderer::pushClip(const Affine& world, const Bounds& box) {
     const Vec2 a = world.apply({box.xMin, box.yMin}), b = world.apply({box.xMax, box.yMax});
     Bounds w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -258,6 +293,10 @@ void Renderer::pushClip(const Affine& world, const Bounds& box) {
 
 void Renderer::popClip() {
     if (!clips_.empty()) clips_.pop_back();
+    applyClip();
+}
+
+void Renderer::applyClip() {
     if (clips_.empty()) {
         SDL_RenderSetClipRect(renderer_, nullptr);
     } else {

@@ -57,6 +57,15 @@ public:
     Vec2 toCanvas(Vec2 windowPoint) const;
     bool onCanvas(Vec2 windowPoint) const;
 
+    // Snapshots: pictures of the screen's size kept between frames, so that a part of
+    // the display tree that only moves is copied instead of drawn again. Between
+    // beginSnapshot and endSnapshot everything goes into snapshot `slot`, cleared first
+    // with the frame's colour; false (and drawing stays on the screen) when it cannot be had.
+    bool beginSnapshot(size_t slot);
+    void endSnapshot();
+    // Copies a snapshot to the screen with its top-left corner at `topLeft`, without blending.
+    void drawSnapshot(size_t slot, Vec2 topLeft);
+
     void pushClip(const Affine& world, const Bounds& box);
     void popClip();
 
@@ -114,6 +123,7 @@ private:
     std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
     void adopt(const Picture& picture, std::vector<SDL_Surface*> decoded);
     Texture makeTexture(SDL_Surface* surface);
+    void applyClip();
     void setFillBlend(uint8_t alpha);
     bool outsideView(const Affine& world, const Bounds& box) const;
     const Texture& placeholder();
@@ -145,6 +155,9 @@ private:
     std::map<std::tuple<std::string, int, std::string, uint32_t>, Texture> textLines_;
     std::optional<Texture> placeholder_;
     std::vector<Bounds> clips_;
+    std::vector<Bounds> screenClips_;  // the screen's clips while a snapshot is drawn
+    std::vector<SDL_Texture*> snapshots_;
+    Color clear_;
     std::set<std::string> logged_;
 };
 

@@ -2,7 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/Scheduler.h"
-#include "engine/display/Group.h"
+#include "engine/scene/SceneView.h"
 
 namespace engine {
 
@@ -31,7 +31,7 @@ public:
 
 private:
     friend class SceneManager;
-    Group* view_ = nullptr;
+    SceneView* view_ = nullptr;
     Runtime* runtime_ = nullptr;
     std::string name_;
 };

@@ -27,6 +27,18 @@ void SceneManager::endAll() {
     currentName_.clear();
 }
 
+std::vector<const DisplayObject*> SceneManager::slidingViews() const {
+    std::vector<const DisplayObject*> views;
+    for (const auto* scene : {outgoing_.get(), current_.get()})
+        if (scene && scene->view_->drawnFromSnapshot()) views.push_back(scene->view_);
+    return views;
+}
+
+void SceneManager::contentChanged() {
+    for (const auto* scene : {outgoing_.get(), current_.get()})
+        if (scene) scene->view_->contentChanged();
+}
+
 void SceneManager::registerScene(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
 
 void SceneManager::gotoScene(const std::string& name, SceneOptions options) {
@@ -50,7 +62,7 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
     if (current_) current_->hide(ScenePhase::will);
 
     auto scene = factories_[name]();
-    Group& view = stage.sceneLayer().add<Group>();
+    SceneView& view = stage.sceneLayer().add<SceneView>();
     view.name = name;
     scene->view_ = &view;
     scene->runtime_ = &runtime_;
@@ -75,6 +87,9 @@ void SceneManager::start(const std::string& name, SceneOptions options) {
         return;
     }
     runtime_.input().setBlocked(true);
+    // Both screens only move until the slide ends: each is drawn once and then copied.
+    if (outgoing_) outgoing_->view_->useSnapshot(0);
+    current_->view_->useSnapshot(1);
     Scheduler& s = runtime_.scheduler();
     if (outgoing_) s.tween(outgoing_->view(), {.x = -dir * w}, {.timeMs = options.timeMs, .easing = Easing::outQuad});
     s.tween(current_->view(), {.x = 0.f},
@@ -91,6 +106,7 @@ void SceneManager::finishTransition() {
         view.reset();
     }
     runtime_.input().setBlocked(false);
+    current_->view_->useSnapshot(std::nullopt);
     current_->view().x = 0;
     current_->show(ScenePhase::did);
     if (entered_) entered_(currentName_);

@@ -50,6 +50,11 @@ public:
     const std::string& previousName() const { return previousName_; }
     Scene* current() const { return current_.get(); }
     bool transitioning() const { return outgoing_ != nullptr || incomingPending_; }
+    // The views moving in a slide now (none at rest).
+    std::vector<const DisplayObject*> slidingViews() const;
+    // Something besides the places of the sliding views may have changed: they are
+    // drawn afresh into their snapshots before the next copy.
+    void contentChanged();
 
     // Told the name of each scene once it is on screen and its transition is over.
     // One listener, set by the app; an empty function removes it.

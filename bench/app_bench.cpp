@@ -133,54 +133,83 @@ double bareCopiesMs() {
     return ms;
 }
 
+double processMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Frame times: wall clock, and the processor time of the whole process (decoding threads
+// included), which leaves out the time a frame waited for a core on a loaded machine.
+struct FrameTimes {
+    std::vector<double> wall, processor;
+};
+
 // One frame as the app makes it: time, timers, scene changes, then drawing.
-double frame(testing_support::AppHarness& app) {
+double frame(testing_support::AppHarness& app, FrameTimes* times = nullptr) {
     app.clock().advanceMs(16);
     const auto t = Clock::now();
+    const double cpu = processMs();
     app.runtime().step();
     app.runtime().drawNow();
-    return msSince(t);
+    const double ms = msSince(t);
+    if (times) {
+        times->wall.push_back(ms);
+        times->processor.push_back(processMs() - cpu);
+    }
+    return ms;
+}
+
+// A user who has read the rules guide and answered the game-services question: at a
+// new user's first start the guide and then the question lie over every screen, and
+// nothing else can be reached until they are closed, so the frames would be theirs.
+testing_support::AppHarnessOptions settledUser() {
+    testing_support::AppHarnessOptions o;
+    o.seed = [](app::Store& s) {
+        s.insert(app::Table::settings, "firstView", "true");
+        s.insert(app::Table::settings, "gameserv", "false");
+    };
+    return o;
 }
 
 void slideRow() {
-    testing_support::AppHarness app;  // 720x1280
+    testing_support::AppHarness app(settledUser());  // 720x1280
     auto& scenes = app.runtime().scenes();
     const std::string home = scenes.currentName();
     frame(app);
-    std::vector<double> frames;
+    FrameTimes times;
     for (int i = 0; i < kRuns; ++i) {
         for (auto [to, effect] : {std::pair{std::string("scenes.rules"), engine::SceneEffect::slideLeft},
                                   std::pair{home, engine::SceneEffect::slideRight}}) {
             scenes.gotoScene(to, {effect, 300});
-            do frames.push_back(frame(app));
+            do frame(app, &times);
             while (scenes.transitioning());
         }
     }
-    const double floorMs = bareCopiesMs();
-    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (p50 %.2f ms, %zu frames)\n",
-                "slide transition p99, 720x1280, software", quantile(frames, 0.99), floorMs,
-                quantile(frames, 0.99) / floorMs, quantile(frames, 0.99) <= 8 ? "met" : "NOT met",
-                median(frames), frames.size());
+    const double floorMs = bareCopiesMs(), p99 = quantile(times.wall, 0.99);
+    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (p50 %.2f ms; processor "
+                "p99 %.2f, p50 %.2f ms; %zu frames)\n",
+                "slide transition p99, 720x1280, software", p99, floorMs, p99 / floorMs, p99 <= 8 ? "met" : "NOT met",
+                median(times.wall), quantile(times.processor, 0.99), median(times.processor), times.wall.size());
 }
 
 void firstVisitRow() {
-    std::vector<double> frames;
+    FrameTimes times;
     std::string slowest;
     double slowestMs = 0;
     for (int i = 0; i < kRuns; ++i) {
-        testing_support::AppHarness app;
+        testing_support::AppHarness app(settledUser());
         frame(app);
         for (const auto& name : app.runtime().scenes().sceneNames()) {
             app.runtime().scenes().gotoScene(name);
-            const double ms = frame(app);
-            frames.push_back(ms);
+            const double ms = frame(app, &times);
             if (ms > slowestMs) slowestMs = ms, slowest = name;
         }
     }
-    const double p99 = quantile(frames, 0.99);
-    std::printf("%-46s %8.2f ms  goal <= 16 ms  %s  (p50 %.2f ms, slowest %s)\n",
-                "first frame of each screen, first visit, p99", p99, p99 <= 16 ? "met" : "NOT met", median(frames),
-                slowest.c_str());
+    const double p99 = quantile(times.wall, 0.99);
+    std::printf("%-46s %8.2f ms  goal <= 16 ms  %s  (p50 %.2f ms; processor p99 %.2f, p50 %.2f ms; slowest %s)\n",
+                "first frame of each screen, first visit, p99", p99, p99 <= 16 ? "met" : "NOT met",
+                median(times.wall), quantile(times.processor, 0.99), median(times.processor), slowest.c_str());
 }
 
 void pictureRow() {

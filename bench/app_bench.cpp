@@ -1,10 +1,11 @@
 // Figures of the whole app, each beside its floor measured in the same run: the
 // bare SDL program built beside this one (a window on the pure software
-// framebuffer, one clear, one present). Reports only; it never fails.
+// framebuffer, one clear, one present), or the same screen with a short history.
+// Reports only; it never fails.
 //
 //   app_bench [--only=ROWS] [--runs=N] [ASSET_DIR]   the offscreen rows
 //   xvfb-run -a app_bench [ASSET_DIR]     also the CPU of an animated screen in a real window
-// ROWS picks some of start,slide,visit,pictures,cpu (comma-separated), e.g. to profile one.
+// ROWS picks some of start,slide,visit,pictures,statistics,cpu (comma-separated), e.g. to profile one.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -22,6 +23,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/data/batch.h"
+#include "app/data/store.h"
+#include "app/scenes/StatisticsScene.h"
+#include "app/scenes/home/HomeScene.h"
 #include "support/AppHarness.h"
 
 namespace {
@@ -212,6 +217,69 @@ void firstVisitRow() {
                 median(times.wall), quantile(times.processor, 0.99), median(times.processor), slowest.c_str());
 }
 
+// A returning user on the 720x1280 phone whose history holds `rows` trainings and tests.
+testing_support::AppHarnessOptions historyOf(int rows) {
+    return {.seed = [rows](app::Store& s) {
+        s.transaction([rows](app::Batch& b) {
+            b.insert(app::Table::settings, "firstView", "true");
+            b.insert(app::Table::settings, "gameserv", "false");
+            for (int i = 0; i < rows; ++i) {
+                const int day = 1 + i % 28;
+                b.appendHistory({std::string(day < 10 ? "Mar 0" : "Mar ") + std::to_string(day) + " 2020",
+                                 std::to_string(5 + i % 95), i % 7 == 0 ? "program0" : "program" + std::to_string(1 + i % 20),
+                                 i % 7 == 0 ? "" : std::to_string(1 + i % 6), i % 3 == 0 ? "0" : "1"});
+            }
+        });
+    }};
+}
+
+struct StatisticsFigures {
+    std::vector<double> openMs, scrollMs;
+};
+
+// Opening the statistics screen (the call and its first frame), then its scroll to
+// the latest entries and a finger dragging the chart back and forth.
+StatisticsFigures statisticsRun(int rows) {
+    testing_support::AppHarness app(historyOf(rows));
+    StatisticsFigures f;
+    const float y = app.ctx().H * 0.4f;
+    for (int run = 0; run < kRuns; ++run) {
+        app.advance(500);
+        const auto t = Clock::now();
+        app.runtime().scenes().gotoScene(std::string(app::StatisticsScene::name));
+        app.runtime().step();
+        app.runtime().drawNow();
+        f.openMs.push_back(msSince(t));
+        for (int i = 0; i < 70; ++i) f.scrollMs.push_back(frame(app));  // the scroll to the end, 1000 ms
+        for (int pass = 0; pass < 2; ++pass) {
+            float x = pass == 0 ? 100.f : app.ctx().W - 100.f;
+            app.runtime().touch(engine::TouchPhase::began, x, y, 0);
+            for (int i = 0; i < 50; ++i) {
+                x += pass == 0 ? 10.f : -10.f;
+                app.runtime().touch(engine::TouchPhase::moved, x, y, 0);
+                f.scrollMs.push_back(frame(app));
+            }
+            app.runtime().touch(engine::TouchPhase::ended, x, y, 0);
+            for (int i = 0; i < 30; ++i) f.scrollMs.push_back(frame(app));  // the fling running out
+        }
+        app.runtime().scenes().gotoScene(std::string(app::HomeScene::name));
+    }
+    return f;
+}
+
+void statisticsRows() {
+    const StatisticsFigures few = statisticsRun(10), many = statisticsRun(10000);
+    const double openFew = median(few.openMs), openMany = median(many.openMs);
+    std::printf("%-46s %8.1f ms  floor %7.1f ms  ratio %5.2f  goal <= floor + 100 ms  %s  (%.1f ms more)\n",
+                "statistics opening, 10000 rows vs 10, 720x1280", openMany, openFew, openMany / openFew,
+                openMany - openFew <= 100 ? "met" : "NOT met", openMany - openFew);
+    const double p99 = quantile(many.scrollMs, 0.99), floorMs = bareCopiesMs();
+    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (10 rows p99 %.2f ms, p50 "
+                "%.2f ms, %zu frames)\n",
+                "statistics scroll p99, 10000 rows, software", p99, floorMs, p99 / floorMs, p99 <= 8 ? "met" : "NOT met",
+                quantile(few.scrollMs, 0.99), median(many.scrollMs), many.scrollMs.size());
+}
+
 void pictureRow() {
     testing_support::AppHarness app({.configure = [](fakes::FakePlatformHandles& f) {
         f.device->widthPx = 450;
@@ -292,6 +360,7 @@ int main(int argc, char** argv) {
     if (wanted("slide")) slideRow();
     if (wanted("visit")) firstVisitRow();
     if (wanted("pictures")) pictureRow();
+    if (wanted("statistics")) statisticsRows();
     if (wanted("cpu")) animationCpuRow(assets);
     return 0;
 }

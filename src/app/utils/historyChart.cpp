@@ -109,10 +109,14 @@ void HistoryChart::updateWindow() {
     // What the view shows, with room for an open card reaching in from the left.
     const size_t needFirst = indexAt(offset - (kCardW + kRadiusDp) * ctx_.dp);
     const size_t needEnd = std::min(entries_.size(), indexAt(offset + ctx_.W) + 2);
-    if (end_ > first_ && needFirst >= first_ && needEnd <= end_) return;
-    // Build a screen's width more on each side, so that a short scroll builds nothing.
-    const size_t first = indexAt(offset - ctx_.W - (kCardW + kRadiusDp) * ctx_.dp);
-    const size_t end = std::min(entries_.size(), indexAt(offset + 2 * ctx_.W) + 2);
+    const bool anyBuilt = end_ > first_;
+    if (anyBuilt && needFirst >= first_ && needEnd <= end_) return;
+    // A short scroll finds a screen's width more built on each side. After a jump
+    // past everything built (the scroll to the end, a long fling) only what is in
+    // view is built: the next frame is likely to jump again.
+    const bool jumped = anyBuilt && (needFirst >= end_ || needEnd <= first_);
+    const size_t first = jumped ? needFirst : indexAt(offset - ctx_.W - (kCardW + kRadiusDp) * ctx_.dp);
+    const size_t end = jumped ? needEnd : std::min(entries_.size(), indexAt(offset + 2 * ctx_.W) + 2);
     for (auto it = built_.begin(); it != built_.end();) {
         if (it->first < first || it->first >= end) {
             unbuild(it->first);

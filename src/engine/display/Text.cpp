@@ -41,6 +41,8 @@ void Text::layout() {
 
 void Text::draw(Renderer& renderer, const Affine& world, float alpha) const {
     const Bounds box = localBox();
+    // A text out of view (a chart's far points) is neither rendered into letters nor drawn.
+    if (renderer.outsideView(world, {box.xMin, box.yMin - 1, box.xMax, box.yMax + 1})) return;
     const int px = static_cast<int>(std::lround(style_.size));
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;

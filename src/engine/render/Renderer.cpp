@@ -386,6 +386,8 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
 
 void Renderer::drawCircle(const Affine& world, Vec2 centre, float radius, std::optional<Color> fill, Color stroke,
                           float strokeWidth, float alpha) {
+    const float reach = radius + strokeWidth / 2;
+    if (outsideView(world, {centre.x - reach, centre.y - reach, centre.x + reach, centre.y + reach})) return;
     if (fill) {
         Color c = *fill;
         c.a = toSdl(c, alpha).a;
@@ -406,6 +408,10 @@ void Renderer::drawLine(const Affine& world, Vec2 from, Vec2 to, float lineWidth
     const float dx = to.x - from.x, dy = to.y - from.y;
     const float len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return;
+    const float h = lineWidth / 2;
+    if (outsideView(world, {std::min(from.x, to.x) - h, std::min(from.y, to.y) - h, std::max(from.x, to.x) + h,
+                            std::max(from.y, to.y) + h}))
+        return;
     const float nx = -dy / len * lineWidth / 2, ny = dx / len * lineWidth / 2;
     Color c = color;
     c.a = toSdl(c, alpha).a;

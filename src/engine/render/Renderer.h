@@ -109,6 +109,10 @@ public:
     // Pixel size of an image file, or none when it cannot be read.
     std::optional<std::pair<int, int>> imageSize(const std::string& path);
 
+    // True when the box, placed by `world`, lies wholly outside the screen or the current
+    // clip: nothing of it would show, so it is neither prepared nor drawn.
+    bool outsideView(const Affine& world, const Bounds& box) const;
+
 private:
     struct Texture {
         SDL_Texture* texture = nullptr;
@@ -125,7 +129,6 @@ private:
     Texture makeTexture(SDL_Surface* surface);
     void applyClip();
     void setFillBlend(uint8_t alpha);
-    bool outsideView(const Affine& world, const Bounds& box) const;
     const Texture& placeholder();
     void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);

@@ -27,6 +27,7 @@
 #include "app/data/store.h"
 #include "app/scenes/StatisticsScene.h"
 #include "app/scenes/home/HomeScene.h"
+#include "app/utils/historyDate.h"
 #include "support/AppHarness.h"
 
 namespace {
@@ -223,18 +224,17 @@ testing_support::AppHarnessOptions historyOf(int rows) {
         s.transaction([rows](app::Batch& b) {
             b.insert(app::Table::settings, "firstView", "true");
             b.insert(app::Table::settings, "gameserv", "false");
-            for (int i = 0; i < rows; ++i) {
-                const int day = 1 + i % 28;
-                b.appendHistory({std::string(day < 10 ? "Mar 0" : "Mar ") + std::to_string(day) + " 2020",
-                                 std::to_string(5 + i % 95), i % 7 == 0 ? "program0" : "program" + std::to_string(1 + i % 20),
+            // One a day, each date its own text, as a long-kept history has them.
+            for (int i = 0; i < rows; ++i)
+                b.appendHistory({app::historyDate(946728000 + int64_t(i) * 86400), std::to_string(5 + i % 95),
+                                 i % 7 == 0 ? "program0" : "program" + std::to_string(1 + i % 20),
                                  i % 7 == 0 ? "" : std::to_string(1 + i % 6), i % 3 == 0 ? "0" : "1"});
-            }
         });
     }};
 }
 
 struct StatisticsFigures {
-    std::vector<double> openMs, scrollMs;
+    std::vector<double> openMs, toEndMs, dragMs;
 };
 
 // Opening the statistics screen (the call and its first frame), then its scroll to
@@ -250,17 +250,17 @@ StatisticsFigures statisticsRun(int rows) {
         app.runtime().step();
         app.runtime().drawNow();
         f.openMs.push_back(msSince(t));
-        for (int i = 0; i < 70; ++i) f.scrollMs.push_back(frame(app));  // the scroll to the end, 1000 ms
+        for (int i = 0; i < 70; ++i) f.toEndMs.push_back(frame(app));  // the scroll to the end, 1000 ms
         for (int pass = 0; pass < 2; ++pass) {
             float x = pass == 0 ? 100.f : app.ctx().W - 100.f;
             app.runtime().touch(engine::TouchPhase::began, x, y, 0);
             for (int i = 0; i < 50; ++i) {
                 x += pass == 0 ? 10.f : -10.f;
                 app.runtime().touch(engine::TouchPhase::moved, x, y, 0);
-                f.scrollMs.push_back(frame(app));
+                f.dragMs.push_back(frame(app));
             }
             app.runtime().touch(engine::TouchPhase::ended, x, y, 0);
-            for (int i = 0; i < 30; ++i) f.scrollMs.push_back(frame(app));  // the fling running out
+            for (int i = 0; i < 30; ++i) f.dragMs.push_back(frame(app));  // the fling running out
         }
         app.runtime().scenes().gotoScene(std::string(app::HomeScene::name));
     }
@@ -273,11 +273,14 @@ void statisticsRows() {
     std::printf("%-46s %8.1f ms  floor %7.1f ms  ratio %5.2f  goal <= floor + 100 ms  %s  (%.1f ms more)\n",
                 "statistics opening, 10000 rows vs 10, 720x1280", openMany, openFew, openMany / openFew,
                 openMany - openFew <= 100 ? "met" : "NOT met", openMany - openFew);
-    const double p99 = quantile(many.scrollMs, 0.99), floorMs = bareCopiesMs();
-    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (10 rows p99 %.2f ms, p50 "
-                "%.2f ms, %zu frames)\n",
+    std::vector<double> frames = many.toEndMs;
+    frames.insert(frames.end(), many.dragMs.begin(), many.dragMs.end());
+    const double p99 = quantile(frames, 0.99), floorMs = bareCopiesMs();
+    std::printf("%-46s %8.2f ms  floor %7.2f ms  ratio %5.2f  goal <= 8 ms       %s  (scroll to the end p99 %.2f ms, "
+                "drag p99 %.2f ms, p50 %.2f ms, %zu frames; 10 rows p99 %.2f ms)\n",
                 "statistics scroll p99, 10000 rows, software", p99, floorMs, p99 / floorMs, p99 <= 8 ? "met" : "NOT met",
-                quantile(few.scrollMs, 0.99), median(many.scrollMs), many.scrollMs.size());
+                quantile(many.toEndMs, 0.99), quantile(many.dragMs, 0.99), median(frames), frames.size(),
+                quantile(few.dragMs, 0.99));
 }
 
 void pictureRow() {

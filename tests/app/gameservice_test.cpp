@@ -235,6 +235,7 @@ struct DesktopGameScreens : ::testing::Test {
     platform::LocalGameServices services{h.dataDirectory() / "local",
                                          {platform::GameServicesAvailability::works,
                                           app::achievementList(h.ctx().config)},
+                                         h.clock(),
                                          h.log()};
     engine::GameScreens screens{h.runtime()};
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <tuple>
 
 #include "platform/desktop/LocalGameServices.h"
 #include "support/TempDir.h"
+#include "support/VirtualClock.h"
 
 using platform::GameScreen;
 using platform::GameServicesAvailability;
@@ -18,7 +22,7 @@ class LocalGameServicesTest : public testing::Test {
 protected:
     LocalGameServices make(GameServicesAvailability availability = GameServicesAvailability::works) {
         return LocalGameServices(dir_.path(), {availability, {{"ach.1", "One"}, {"ach.2", "Two"}, {"ach.3", "Three"}}},
-                                 log_);
+                                 clock_, log_);
     }
     // Runs init and sign-in as the app does, answers delivered by the main loop.
     bool signInOn(LocalGameServices& services) {
@@ -32,6 +36,7 @@ protected:
     }
 
     TempDir dir_;
+    fakes::VirtualClock clock_;
     platform::Log log_{platform::Log::Echo::quiet};
 };
 
@@ -64,7 +69,7 @@ TEST_F(LocalGameServicesTest, playerIsLocalStableAndNamedAfterTheUser) {
     }
     EXPECT_EQ(make().localPlayer().playerId, firstId);
     TempDir other;
-    EXPECT_NE(LocalGameServices(other.path(), {}, log_).localPlayer().playerId, firstId);
+    EXPECT_NE(LocalGameServices(other.path(), {}, clock_, log_).localPlayer().playerId, firstId);
     if (user) setenv("USER", savedUser.c_str(), 1);
     else unsetenv("USER");
 }
@@ -162,7 +167,7 @@ TEST_F(LocalGameServicesTest, freshIdsAreRandomInEveryDigit) {
     std::vector<std::set<char>> seen;
     for (int player = 0; player < 64; ++player) {
         TempDir home;
-        const std::string id = LocalGameServices(home.path(), {}, log_).localPlayer().playerId;
+        const std::string id = LocalGameServices(home.path(), {}, clock_, log_).localPlayer().playerId;
         seen.resize(id.size());
         for (size_t i = 0; i < id.size(); ++i) seen[i].insert(id[i]);
     }
@@ -189,23 +194,152 @@ TEST_F(LocalGameServicesTest, aStoredIdIsKeptOnlyWhenItIsALongRandomOne) {
         TempDir home;
         home.write("gameservices.json", nlohmann::json{{"playerId", c.id}, {"achievements", {"ach.1"}}}.dump());
         platform::Log log{platform::Log::Echo::quiet};
-        const LocalGameServices services(home.path(), {}, log);
+        const LocalGameServices services(home.path(), {}, clock_, log);
         const std::string id = services.localPlayer().playerId;
         if (c.kept) {
             EXPECT_EQ(id, c.id);
         } else {
             EXPECT_TRUE(std::regex_match(id, std::regex("local-[0-9a-f]{32}"))) << id;
-            EXPECT_EQ(LocalGameServices(home.path(), {}, log).localPlayer().playerId, id) << "the new id is kept";
+            EXPECT_EQ(LocalGameServices(home.path(), {}, clock_, log).localPlayer().playerId, id) << "the new id is kept";
         }
     }
 }
 
-TEST_F(LocalGameServicesTest, damagedFileStartsAFreshPlayer) {
-    dir_.write("gameservices.json", R"({"playerId": "local-0123456789abcdef", "achievements": 5})");
-    auto services = make();
-    EXPECT_NE(services.localPlayer().playerId, "local-0123456789abcdef");
-    EXPECT_TRUE(log_.contains("gameservices.json"));
-    EXPECT_EQ(make().localPlayer().playerId, services.localPlayer().playerId) << "the fresh player is kept";
+// What a start read from the file: the player, the unlocked ids, and the best of two boards.
+struct Kept {
+    std::string playerId;
+    std::set<std::string> unlocked;
+    std::optional<int64_t> board, other;
+    bool operator==(const Kept&) const = default;
+};
+
+Kept keptBy(LocalGameServices& services) {
+    Kept kept{services.localPlayer().playerId, {}, {}, {}};
+    std::optional<GameSnapshot> shot;
+    services.setPresenter([&](GameScreen, const GameSnapshot& s) { shot = s; });
+    services.showAchievements();
+    for (const auto& a : shot->achievements)
+        if (a.unlocked) kept.unlocked.insert(a.id);
+    services.showLeaderboard("board");
+    kept.board = shot->bestScore;
+    services.showLeaderboard("other");
+    kept.other = shot->bestScore;
+    return kept;
 }
+
+std::vector<std::filesystem::path> damagedCopies(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().starts_with("gameservices.json.damaged-")) copies.push_back(entry.path());
+    return copies;
+}
+
+std::string slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+constexpr const char* knownId = "local-0123456789abcdef";
+
+struct DamagedFile {
+    std::string what, text;
+    bool idKept;  // the player id could be read
+    std::set<std::string> unlocked;
+    std::optional<int64_t> board, other;
+};
+
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.what; }
+
+class DamagedGameFile : public LocalGameServicesTest, public testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(DamagedGameFile, isKeptAsideAndWhatFitsIsKept) {
+    const DamagedFile& c = GetParam();
+    dir_.write("gameservices.json", c.text);
+    auto services = make();
+    const Kept kept = keptBy(services);
+    if (c.idKept) {
+        EXPECT_EQ(kept.playerId, knownId);
+    } else {
+        EXPECT_TRUE(std::regex_match(kept.playerId, std::regex("local-[0-9a-f]{32}"))) << kept.playerId;
+    }
+    EXPECT_EQ(kept, (Kept{kept.playerId, c.unlocked, c.board, c.other}));
+
+    const auto copies = damagedCopies(dir_.path());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(slurp(copies[0]), c.text);
+    EXPECT_TRUE(log_.contains("kept as " + copies[0].string())) << copies[0];
+
+    // The file now holds what fitted: the next start reads the same and keeps nothing aside.
+    auto again = make();
+    EXPECT_EQ(keptBy(again), kept);
+    EXPECT_EQ(damagedCopies(dir_.path()), copies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedGameFile,
+    testing::Values(
+        DamagedFile{"score_as_text",
+                    R"({"playerId": "local-0123456789abcdef", "achievements": ["ach.1"],
+                        "bestScores": {"board": "350", "other": 7}})",
+                    true, {"ach.1"}, std::nullopt, 7},
+        DamagedFile{"score_beyond_64_bits",
+                    R"({"playerId": "local-0123456789abcdef", "bestScores": {"board": 18446744073709551615, "other": 2}})",
+                    true, {}, std::nullopt, 2},
+        DamagedFile{"achievements_not_a_list",
+                    R"({"playerId": "local-0123456789abcdef", "achievements": 5, "bestScores": {"board": 9}})", true, {},
+                    9, std::nullopt},
+        DamagedFile{"one_achievement_not_text",
+                    R"({"playerId": "local-0123456789abcdef", "achievements": ["ach.1", 3, "ach.3"]})", true,
+                    {"ach.1", "ach.3"}, std::nullopt, std::nullopt},
+        DamagedFile{"player_id_a_number", R"({"playerId": 12, "achievements": ["ach.2"], "bestScores": {"other": 4}})",
+                    false, {"ach.2"}, std::nullopt, 4},
+        DamagedFile{"not_json", R"({"playerId": "local-0123456789abcdef", "achievem)", false, {}, std::nullopt,
+                    std::nullopt},
+        DamagedFile{"not_an_object", "[1, 2]", false, {}, std::nullopt, std::nullopt}));
+
+struct UnreadableFile {
+    std::string what;
+    // Makes the file; false when this user can read it anyway (root ignores permissions).
+    std::function<bool(const std::filesystem::path&)> make;
+};
+
+void PrintTo(const UnreadableFile& c, std::ostream* os) { *os << c.what; }
+
+class UnreadableGameFile : public LocalGameServicesTest, public testing::WithParamInterface<UnreadableFile> {};
+
+TEST_P(UnreadableGameFile, isNeverReplacedAndTheSessionStillWorks) {
+    const std::filesystem::path file = dir_ / "gameservices.json";
+    if (!GetParam().make(file)) GTEST_SKIP() << "permissions do not bind this user";
+    const auto status = std::filesystem::status(file);
+    const std::string before = std::filesystem::is_regular_file(status) ? slurp(file) : "";
+    {
+        auto services = make();
+        ASSERT_TRUE(signInOn(services));
+        services.unlockAchievement("ach.1");
+        services.submitScore("board", 40);
+        EXPECT_EQ(keptBy(services).unlocked, std::set<std::string>{"ach.1"});
+        EXPECT_TRUE(log_.contains("cannot read " + file.string()));
+    }
+    EXPECT_EQ(std::filesystem::status(file).type(), status.type());
+    EXPECT_EQ(std::filesystem::status(file).permissions(), status.permissions());
+    if (std::filesystem::is_regular_file(status)) {
+        EXPECT_EQ(slurp(file), before);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"gameservices.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnreadableGameFile,
+    testing::Values(UnreadableFile{"a_folder", [](const std::filesystem::path& f) {
+                                       return std::filesystem::create_directory(f);
+                                   }},
+                    UnreadableFile{"no_read_permission", [](const std::filesystem::path& f) {
+                                       std::ofstream(f) << R"({"playerId": "local-0123456789abcdef"})";
+                                       std::filesystem::permissions(f, std::filesystem::perms::none);
+                                       return !std::ifstream(f);
+                                   }}));
 
 }  // namespace

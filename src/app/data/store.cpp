@@ -2,9 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <ctime>
 #include <optional>
 #include <thread>
+
+#include "platform/AsideCopy.h"
 
 namespace app {
 
@@ -83,15 +84,6 @@ StoreProblem problemOf(int code) {
     }
 }
 
-std::string utcStamp(int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
-
 }  // namespace
 
 Store::Store(platform::Log& log, const platform::Clock& clock, Sleeper sleeper)
@@ -165,10 +157,7 @@ Store::Health Store::checkHealth(std::string& error) const {
 }
 
 std::filesystem::path Store::asidePath(const std::filesystem::path& path, std::string_view label) const {
-    const std::string base = path.string() + "." + std::string(label) + "-" + utcStamp(clock_.wallSeconds());
-    std::filesystem::path copy = base;
-    for (int n = 2; std::filesystem::exists(copy); ++n) copy = base + "-" + std::to_string(n);
-    return copy;
+    return platform::asideCopyPath(path, label, clock_.wallSeconds());
 }
 
 bool Store::moveAside(const std::filesystem::path& path, const std::filesystem::path& copy, std::string& error) {

@@ -31,7 +31,7 @@ Platform makeDesktopPlatform(const DesktopOptions& options, Log& log) {
         LocalGameServices::Options{options.gameServicesFail ? GameServicesAvailability::fails
                                                             : GameServicesAvailability::works,
                                    options.achievements},
-        log);
+        *p.clock, log);
     p.http = std::make_unique<CurlHttp>();
     p.credentials = makeDesktopCredentials(log);
     return p;

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/AsideCopy.h"
 
 namespace platform {
 
@@ -35,18 +35,56 @@ void syncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-std::optional<nlohmann::json> JsonFile::load() const {
+JsonFile::Reading JsonFile::read() const {
     settleLeftover(path_, &log_);
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto document = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-        log_.line("damaged file " + path_.string() + ": not valid JSON, read as empty");
+    Reading reading;
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) reading = {Reading::State::unreadable, {}, std::strerror(errno)};
+        return reading;
+    }
+    std::string text;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            reading = {Reading::State::unreadable, {}, std::strerror(errno)};
+            ::close(fd);
+            return reading;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    reading.document = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    reading.state = reading.document.is_discarded() ? Reading::State::notJson : Reading::State::read;
+    return reading;
+}
+
+std::optional<nlohmann::json> JsonFile::load() const {
+    Reading reading = read();
+    switch (reading.state) {
+        case Reading::State::absent: return std::nullopt;
+        case Reading::State::unreadable:
+            log_.line("cannot read " + path_.string() + ": " + reading.error + "; read as empty");
+            return std::nullopt;
+        case Reading::State::notJson:
+            log_.line("damaged file " + path_.string() + ": not valid JSON, read as empty");
+            return std::nullopt;
+        case Reading::State::read: break;
+    }
+    return std::move(reading.document);
+}
+
+std::optional<std::filesystem::path> JsonFile::keepAside(int64_t wallSeconds) const {
+    const std::filesystem::path copy = asideCopyPath(path_, "damaged", wallSeconds);
+    if (::rename(path_.c_str(), copy.c_str()) != 0) {
+        log_.line("cannot keep " + path_.string() + " aside as " + copy.string() + ": " + std::strerror(errno));
         return std::nullopt;
     }
-    return document;
+    syncDirectory(path_.parent_path());
+    return copy;
 }
 
 bool JsonFile::save(const nlohmann::json& document) const {

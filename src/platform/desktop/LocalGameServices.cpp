@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <string_view>
 
@@ -45,38 +46,83 @@ std::string userName() {
 
 }  // namespace
 
-LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, Options options, Log& log)
+LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, Options options, const Clock& clock,
+                                     Log& log)
     : file_(dataDir / "gameservices.json", log), options_(std::move(options)), log_(log) {
     player_.displayName = userName();
-    load();
+    bool write = load(clock);
     if (player_.playerId.empty()) {
         player_.playerId = newPlayerId();
-        save();
+        write = true;
     }
+    if (write) save();
 }
 
-void LocalGameServices::load() {
-    const auto document = file_.load();
-    if (!document) return;
-    try {
-        player_.playerId = document->at("playerId").get<std::string>();
-        if (!isGeneratedId(player_.playerId)) {
-            // Anyone could reach this player's backup by guessing an id like this one.
-            log_.line("game services: the player id in " + file_.path().string() +
-                      " is not a long random id; a new one is made");
-            player_.playerId.clear();
-        }
-        unlocked_ = document->value("achievements", std::set<std::string>{});
-        bestScores_ = document->value("bestScores", std::map<std::string, int64_t>{});
-    } catch (const nlohmann::json::exception&) {
-        log_.line("damaged file " + file_.path().string() + ": read as a new player");
-        player_.playerId.clear();
-        unlocked_.clear();
-        bestScores_.clear();
+bool LocalGameServices::load(const Clock& clock) {
+    const std::string name = file_.path().string();
+    const JsonFile::Reading reading = file_.read();
+    std::vector<std::string> misfits;
+    switch (reading.state) {
+        case JsonFile::Reading::State::absent: return true;
+        case JsonFile::Reading::State::unreadable:
+            log_.line("game services: cannot read " + name + " (" + reading.error +
+                      "); it is left as it is and this session's achievements are not kept");
+            keepFile_ = true;
+            return false;
+        case JsonFile::Reading::State::notJson: misfits.push_back("not valid JSON"); break;
+        case JsonFile::Reading::State::read: readFitting(reading.document, misfits); break;
+    }
+    if (misfits.empty()) return false;
+    std::string what;
+    for (const auto& misfit : misfits) what += (what.empty() ? "" : ", ") + misfit;
+    const auto copy = file_.keepAside(clock.wallSeconds());
+    if (!copy) {
+        log_.line("damaged file " + name + " (" + what + "): left as it is; this session's achievements are not kept");
+        keepFile_ = true;
+        return false;
+    }
+    log_.line("damaged file " + name + " (" + what + "): kept as " + copy->string() + "; what fits is kept");
+    return true;
+}
+
+// Takes each part of the document that has its form; names each one that has not.
+void LocalGameServices::readFitting(const nlohmann::json& document, std::vector<std::string>& misfits) {
+    if (!document.is_object()) {
+        misfits.push_back("not an object");
+        return;
+    }
+    if (const auto id = document.find("playerId"); id == document.end() || !id->is_string() ||
+                                                   id->get_ref<const std::string&>().empty())
+        misfits.push_back("playerId is not a text");
+    else if (!isGeneratedId(id->get_ref<const std::string&>()))
+        // Anyone could reach this player's backup by guessing an id like this one.
+        log_.line("game services: the player id in " + file_.path().string() +
+                  " is not a long random id; a new one is made");
+    else
+        player_.playerId = id->get<std::string>();
+    if (const auto list = document.find("achievements"); list != document.end()) {
+        if (!list->is_array()) misfits.push_back("achievements is not a list");
+        else
+            for (const auto& id : *list) {
+                if (id.is_string()) unlocked_.insert(id.get<std::string>());
+                else misfits.push_back("achievement " + id.dump() + " is not a text");
+            }
+    }
+    if (const auto scores = document.find("bestScores"); scores != document.end()) {
+        if (!scores->is_object()) misfits.push_back("bestScores is not an object");
+        else
+            for (const auto& [board, score] : scores->items()) {
+                const bool fits = score.is_number_integer() &&
+                                  (!score.is_number_unsigned() ||
+                                   score.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max()));
+                if (fits) bestScores_[board] = score.get<int64_t>();
+                else misfits.push_back("best score of " + board + " is not a whole number");
+            }
     }
 }
 
 void LocalGameServices::save() const {
+    if (keepFile_) return;
     file_.save({{"playerId", player_.playerId}, {"achievements", unlocked_}, {"bestScores", bestScores_}});
 }
 

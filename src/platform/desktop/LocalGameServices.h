@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/GameServices.h"
 #include "platform/Log.h"
 #include "platform/desktop/JsonFile.h"
@@ -30,7 +31,10 @@ public:
         std::vector<AchievementInfo> achievements;
     };
 
-    LocalGameServices(const std::filesystem::path& dataDir, Options options, Log& log);
+    // A damaged file is kept aside (named by the clock's time) and what could be read
+    // of it is kept; a file that cannot be read is left as it is, and then nothing
+    // of this session is written.
+    LocalGameServices(const std::filesystem::path& dataDir, Options options, const Clock& clock, Log& log);
 
     void init(std::function<void(bool ok)> done) override;
     void signIn(std::function<void(bool ok)> done) override;
@@ -47,7 +51,9 @@ public:
     const Player& localPlayer() const { return player_; }
 
 private:
-    void load();
+    // True when the file is to be written again (it was absent, or kept aside as damaged).
+    bool load(const Clock& clock);
+    void readFitting(const nlohmann::json& document, std::vector<std::string>& misfits);
     void save() const;
     void present(GameScreen screen, const std::string& leaderboardId);
     GameSnapshot snapshot(const std::string& leaderboardId) const;
@@ -58,6 +64,7 @@ private:
     Player player_;
     std::set<std::string> unlocked_;
     std::map<std::string, int64_t> bestScores_;
+    bool keepFile_ = false;  // the file could not be read or kept aside: never written over
     bool initialized_ = false;
     bool signedIn_ = false;
     std::vector<std::function<void()>> answers_;

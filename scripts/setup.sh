@@ -22,6 +22,9 @@ PACKAGES=(
   systemd libnotify-bin xdg-utils
   # the tests, and the real window under a virtual X display
   libgtest-dev libgmock-dev googletest xvfb xauth
+  # the window tests look up the app's windows and their stacking (xwininfo); the
+  # start-up message window draws its text with the X server's own fonts
+  x11-utils xfonts-base
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "app/data/catalogue.h"
@@ -76,12 +77,20 @@ std::string Config::privacyPolicyUrl() const {
 }
 
 bool Config::applyFile(const std::filesystem::path& file, platform::Log& log) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        log.line("config: " + file.string() + " is a folder, not a file; ignored");
+        return false;
+    }
     std::ifstream in(file);
     if (!in) {
         log.line("config: cannot read " + file.string());
         return false;
     }
-    const json root = json::parse(in, nullptr, false);
+    // Through a string: a stream that fails while reading would throw inside the parser.
+    std::stringstream text;
+    text << in.rdbuf();
+    const json root = json::parse(text.str(), nullptr, false);
     if (!root.is_object()) {
         log.line("config: " + file.string() + " is not a JSON object; ignored");
         return false;

@@ -1,5 +1,6 @@
 // The pushups app on the desktop: a portrait phone-sized window.
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -17,6 +18,7 @@
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/SingleInstance.h"
 
 namespace {
 
@@ -38,6 +40,15 @@ bool displayAvailable() {
     return driver != "offscreen" && driver != "dummy";
 }
 
+// Why this start ends: on stderr, and for a user at a window also in a message
+// window (it needs no font or asset). Scripted runs get stderr only.
+int fail(const std::string& message, bool tellInWindow) {
+    std::fprintf(stderr, "pushups: %s\n", message.c_str());
+    if (tellInWindow && displayAvailable())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "pushups", message.c_str(), nullptr);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,27 +63,44 @@ int main(int argc, char** argv) {
         return 0;
     }
     platform::Log log;
+    const bool tellInWindow = !cl.offscreen && !cl.screenshot && !cl.exportFile && !cl.importFile;
     try {
         const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log)
                                          : platform::DataDirectory::resolve(log);
         if (!resolved) {
-            std::fprintf(stderr, "pushups: no usable data directory\n");
-            return 1;
+            // The last log line says why.
+            const auto lines = log.lines();
+            const std::string last = lines.empty() ? "" : lines.back();
+            constexpr std::string_view prefix = "data directory: ";
+            const std::string why = last.starts_with(prefix) ? last.substr(prefix.size()) : last;
+            return fail("no usable data directory" + (why.empty() ? "" : ": " + why), tellInWindow);
         }
         if (cl.exportFile) return app::exportProgress(*resolved, *cl.exportFile, std::cout, std::cerr);
-        if (cl.importFile) return app::importProgress(*resolved, *cl.importFile, std::cout, std::cerr);
-        const std::string assetDir = cl.assets.value_or(defaultAssetDir());
-        if (const std::string missing = app::missingAssets(assetDir); !missing.empty()) {
-            std::fprintf(stderr, "pushups: the assets folder %s lacks %s\n", assetDir.c_str(), missing.c_str());
-            return 1;
+        const std::string dataDir = resolved->string();
+        platform::SingleInstance instance(dataDir, log);
+        using Role = platform::SingleInstance::Role;
+        if (cl.importFile) {
+            if (instance.role() != Role::first)
+                return fail("the app is open on " + dataDir + ": close it before importing", false);
+            return app::importProgress(*resolved, *cl.importFile, std::cout, std::cerr);
         }
+        const std::string assetDir = cl.assets.value_or(defaultAssetDir());
+        if (const std::string missing = app::missingAssets(assetDir); !missing.empty())
+            return fail("the assets folder " + assetDir + " lacks " + missing, tellInWindow);
         if (!cl.offscreen && !displayAvailable()) {
             std::fprintf(stderr,
                          "pushups: there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are "
                          "unset or unreachable); --offscreen --screenshot FILE draws without one\n");
             return 1;
         }
-        const std::string dataDir = resolved->string();
+        if (instance.role() == Role::raisedTheOther) {
+            std::fprintf(stderr, "pushups: already open on %s: its window was brought to the front\n",
+                         dataDir.c_str());
+            return cl.screenshot ? 1 : 0;
+        }
+        if (instance.role() == Role::otherDidNotAnswer)
+            return fail("the app is already open on " + dataDir + " (another copy holds its lock); close it first",
+                        tellInWindow);
         const bool tablet = cl.device == platform::DeviceKind::tablet;
         platform::DesktopOptions po;
         po.dataDir = dataDir;
@@ -112,10 +140,19 @@ int main(int argc, char** argv) {
                          SDL_GetError());
             return 1;
         }
+        // A later start on this data directory brings this window to the front.
+        if (SDL_Window* shown = runtime.renderer().window()) {
+            const auto queue = runtime.mainQueue();
+            instance.listen([queue](std::function<void()> task) { return queue->post(std::move(task)); },
+                            [shown, &log] {
+                                SDL_RestoreWindow(shown);
+                                SDL_RaiseWindow(shown);
+                                log.line("a second start on this data directory: window brought to the front");
+                            });
+        }
         runtime.run();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "pushups: %s\n", e.what());
-        return 1;
+        return fail(e.what(), tellInWindow);
     }
     return 0;
 }

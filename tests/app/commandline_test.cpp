@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,6 +162,80 @@ TEST(CommandLine, openShowsItsScreenInTheScreenshot) {
     EXPECT_TRUE(statistics != home);
     EXPECT_TRUE(rules != home);
     EXPECT_TRUE(rules != statistics);
+}
+
+// Start-ups that cannot go on: each says why on stderr, exits 1 and saves no picture.
+struct StoppedStart {
+    std::string what;
+    // Prepares the case in the folder and gives the arguments that meet it.
+    std::function<std::vector<std::string>(const TempDir&)> meet;
+    std::string said;
+};
+
+void PrintTo(const StoppedStart& c, std::ostream* os) { *os << c.what; }
+
+class StoppedStarts : public testing::TestWithParam<StoppedStart> {};
+
+TEST_P(StoppedStarts, sayWhyAndSaveNothing) {
+    TempDir dir;
+    std::vector<std::string> args = GetParam().meet(dir);
+    for (const char* a : {"--offscreen", "--locale", "en_US", "--screenshot"}) args.emplace_back(a);
+    args.push_back((dir / "shot.png").string());
+    const ProgramRun run = runPushups(args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("pushups: " + GetParam().said), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+}
+
+// The built assets with the English table replaced by `text`; the rest are links to the real ones.
+std::vector<std::string> assetsWithEnglish(const TempDir& dir, const std::string& text) {
+    const std::filesystem::path real = PUSHUPS_TEST_ASSET_DIR;
+    const std::filesystem::path copy = dir / "assets";
+    std::filesystem::create_directories(copy / "lang");
+    for (const auto& entry : std::filesystem::directory_iterator(real))
+        if (entry.path().filename() != "lang") std::filesystem::create_symlink(entry.path(), copy / entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(real / "lang"))
+        std::filesystem::create_symlink(entry.path(), copy / "lang" / entry.path().filename());
+    std::filesystem::remove(copy / "lang" / "ENG.json");
+    dir.write("assets/lang/ENG.json", text);
+    return {"--assets", copy.string()};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoppedStarts,
+    testing::Values(
+        StoppedStart{"data_dir_is_a_file",
+                     [](const TempDir& dir) {
+                         return std::vector<std::string>{"--data-dir", dir.write("file", "").string()};
+                     },
+                     "no usable data directory: cannot create "},
+        StoppedStart{"english_table_damaged",
+                     [](const TempDir& dir) { return assetsWithEnglish(dir, R"({"ok": "OK",)"); },
+                     "the English string table "}));
+
+TEST(CommandLine, aDataDirectoryHeldByAnotherCopyIsRefusedAndOthersAreNot) {
+    TempDir held, dir;
+    const int fd = ::open((held / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const std::vector<std::string> shot = {"--offscreen", "--locale", "en_US", "--screenshot"};
+    auto refused = shot, other = shot;
+    refused.insert(refused.end(), {(dir / "refused.png").string(), "--data-dir", held.path().string()});
+    other.push_back((dir / "other.png").string());
+    const ProgramRun onHeld = runPushups(refused);
+    const ProgramRun onOther = runPushups(other);
+    const std::string file = dir.write("progress.json", "{}").string();
+    const ProgramRun importing = runPushups({"--data-dir", held.path().string(), "--import", file});
+    ::close(fd);
+
+    EXPECT_EQ(onHeld.exitCode, 1) << onHeld.err;
+    EXPECT_NE(onHeld.err.find("pushups: the app is already open on " + held.path().string()), std::string::npos)
+        << onHeld.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "refused.png"));
+    EXPECT_EQ(onOther.exitCode, 0) << onOther.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "other.png"));
+    EXPECT_EQ(importing.exitCode, 1);
+    EXPECT_NE(importing.err.find("close it before importing"), std::string::npos) << importing.err;
+    EXPECT_FALSE(std::filesystem::exists(held / "pushups.sqlite"));
 }
 
 }  // namespace

@@ -149,6 +149,22 @@ TEST_F(ConfigTest, AFileThatIsNoJsonObjectChangesNothing) {
     EXPECT_TRUE(log.contains(userFile.string()));
 }
 
+TEST_F(ConfigTest, AUserFileThatCannotBeReadIsLoggedAndTheShippedValuesStay) {
+    assets.write("config.default.json", R"({"backupServer": "https://shipped.example.org/"})");
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {user.path(), " is a folder"},
+        {user / "absent.json", "cannot read"},
+    };
+    for (const auto& [userFile, said] : cases) {
+        SCOPED_TRACE(userFile);
+        log.clear();
+        const auto config = app::Config::load(log, assets.path(), userFile);
+        EXPECT_EQ(config.backupServer(), "https://shipped.example.org/");
+        EXPECT_TRUE(log.contains(said));
+        EXPECT_TRUE(log.contains(userFile.string()));
+    }
+}
+
 TEST_F(ConfigTest, TheUserFileIsTheCommandLinePathElseTheOneInTheConfigHome) {
     const ScopedEnv configHome("XDG_CONFIG_HOME", user.path().string());
     EXPECT_EQ(app::Config::userConfigPath(std::nullopt), std::nullopt);

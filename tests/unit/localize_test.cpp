@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "support/TempDir.h"
 
 namespace {
@@ -105,6 +108,31 @@ TEST_F(LocalizeTest, TheFlagsListEveryTableFileAndOnlyAUsableTableCanBeChosen) {
     const std::pair<const char*, bool> cases[] = {{"PL", true}, {"FRA", true}, {"TUR", false}, {"UA", false}, {"XX", false}};
     for (const auto& [code, usable] : cases) EXPECT_EQ(localize.hasTable(code), usable) << code;
     EXPECT_TRUE(log.contains("TUR.json is not a JSON object; language left out"));
+}
+
+TEST_F(LocalizeTest, WithoutAUsableEnglishTableThereIsNoLookupAtAll) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"absent", [&] { std::filesystem::remove(assets / "lang/ENG.json"); }},
+        {"not_json", [&] { assets.write("lang/ENG.json", R"({"ok": "OK",)"); }},
+        {"not_an_object", [&] { assets.write("lang/ENG.json", R"(["OK"])"); }},
+        {"a_folder", [&] {
+             std::filesystem::remove(assets / "lang/ENG.json");
+             std::filesystem::create_directory(assets / "lang/ENG.json");
+         }},
+    };
+    for (const auto& [what, damage] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(assets / "lang/ENG.json");
+        damage();
+        try {
+            const app::Localize localize(assets.path(), currentLanguage, log);
+            ADD_FAILURE() << "no English table, yet the lookup was built";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("English string table " + (assets / "lang/ENG.json").string()),
+                      std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST(LanguageForLocale, MapsTheSevenLocalesAndEverythingElseToEnglish) {

@@ -438,6 +438,34 @@ TEST_F(TrainingEndTest, APercentageIsDrawnForEachPopupFrom30To92) {
     EXPECT_GT(seen.size(), 5u);
 }
 
+TEST_F(TrainingEndTest, ATotalThatCannotBeReadIsNeverAddedToAndTheDayIsRecordedOnceItCan) {
+    const auto t = day(1, 2);
+    const std::string before = *h.statistic("total");
+    h.store().setFaultHook([](std::string_view sql) {
+        return sql.find("FROM statistic") != std::string_view::npos ? SQLITE_BUSY : SQLITE_OK;
+    });
+    finish(t);
+    // The message of the refused read, above the end popup.
+    ASSERT_TRUE(h.shows(str("db_read_failed")));
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    h.advance(400);
+    EXPECT_FALSE(h.shows(str("db_read_failed")));
+    ASSERT_TRUE(endPopupShown());
+    ASSERT_TRUE(press(str("ok")));
+    EXPECT_TRUE(h.shows(str("db_read_failed")));
+    h.store().setFaultHook({});
+    EXPECT_EQ(h.statistic("total"), before);
+    EXPECT_TRUE(history().values.empty());
+    EXPECT_EQ(h.statistic("currentDay"), "2");
+
+    ASSERT_TRUE(h.answerPopup(str("ok")));
+    ASSERT_TRUE(endPopupShown());
+    ASSERT_TRUE(press(str("ok")));
+    EXPECT_EQ(h.statistic("total"), std::to_string(std::stoll(before) + t.done));
+    EXPECT_EQ(history().values, std::vector<std::string>{std::to_string(t.done)});
+    EXPECT_EQ(h.statistic("currentDay"), "3");
+}
+
 TEST_F(TrainingEndTest, ARefusedRecordingKeepsThePopupForAnotherPressAndRecordsOnce) {
     finish(day(1, 2));
     sqlite3* other = nullptr;

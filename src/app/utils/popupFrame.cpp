@@ -1,6 +1,7 @@
 #include "app/utils/popupFrame.h"
 
 #include "app/AppContext.h"
+#include "app/utils/askingPopup.h"
 #include "app/utils/uikit.h"
 #include "engine/display/Rect.h"
 
@@ -17,7 +18,14 @@ engine::Group& PopupFrame::open() {
     dim.setAnchor(0, 0);
     dim.onTouch = [](const engine::TouchEvent&) { return true; };
     group_ = g.ref(&g);
+    // The app's question stays above a screen's popup that opens after it: it is
+    // answered first, and a message about the store is never hidden under the popup.
+    if (ctx_.askPopup && ctx_.askPopup.get() != this) ctx_.askPopup->toFront();
     return g;
+}
+
+void PopupFrame::toFront() {
+    if (auto* g = group_.get()) g->toFront();
 }
 
 void PopupFrame::close() {

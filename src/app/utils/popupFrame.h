@@ -20,6 +20,8 @@ public:
     PopupFrame& operator=(const PopupFrame&) = delete;
 
     bool isOnScreen() const { return bool(group_); }
+    // Brought above every other popup.
+    void toFront();
     // Closes the popup and answers true; with nothing shown logs and answers false.
     bool destroy();
 

@@ -218,19 +218,20 @@ void firstVisitRow() {
                 median(times.wall), quantile(times.processor, 0.99), median(times.processor), slowest.c_str());
 }
 
-// A returning user on the 720x1280 phone whose history holds `rows` trainings and tests.
+// A settled user on the 720x1280 phone whose history holds `rows` trainings and tests.
 testing_support::AppHarnessOptions historyOf(int rows) {
-    return {.seed = [rows](app::Store& s) {
+    testing_support::AppHarnessOptions o = settledUser();
+    o.seed = [settle = o.seed, rows](app::Store& s) {
+        settle(s);
         s.transaction([rows](app::Batch& b) {
-            b.insert(app::Table::settings, "firstView", "true");
-            b.insert(app::Table::settings, "gameserv", "false");
             // One a day, each date its own text, as a long-kept history has them.
             for (int i = 0; i < rows; ++i)
                 b.appendHistory({app::historyDate(946728000 + int64_t(i) * 86400), std::to_string(5 + i % 95),
                                  i % 7 == 0 ? "program0" : "program" + std::to_string(1 + i % 20),
                                  i % 7 == 0 ? "" : std::to_string(1 + i % 6), i % 3 == 0 ? "0" : "1"});
         });
-    }};
+    };
+    return o;
 }
 
 struct StatisticsFigures {

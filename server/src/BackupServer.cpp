@@ -1,6 +1,7 @@
 #include "BackupServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <string_view>
@@ -100,13 +101,29 @@ BackupServer::BackupServer(BackupService& service, ServerLog& log)
 BackupServer::~BackupServer() = default;
 
 bool BackupServer::bind(const std::string& host, int port) {
+    // Our own options for the listening socket: SO_REUSEADDR only, so that a
+    // restart may bind at once while a second server on the same port is refused
+    // (httplib's SO_REUSEPORT would let both listen and split the backups between
+    // them). The socket is kept to lengthen its queue of waiting connections below.
+    int listening = -1;
+    http_->set_socket_options([&listening](socket_t socket) {
+        const int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = socket;
+    });
+    bool bound = false;
     if (port == 0) {
         port_ = http_->bind_to_any_port(host);
-        return port_ > 0;
+        bound = port_ > 0;
+    } else if (http_->bind_to_port(host, port)) {
+        port_ = port;
+        bound = true;
     }
-    if (!http_->bind_to_port(host, port)) return false;
-    port_ = port;
-    return true;
+    http_->set_socket_options([](socket_t) {});
+    // httplib listens with room for 5 waiting connections; past that a client's
+    // handshake is dropped and retried a second later, or the request fails.
+    if (bound && listening >= 0) ::listen(listening, SOMAXCONN);
+    return bound;
 }
 
 void BackupServer::serve() {

@@ -152,6 +152,19 @@ TEST(BackupServer, KeepsALongHistoryAndDecodesTheFormAsSent) {
     }
 }
 
+// A second server started on a port in use would otherwise share it, and half
+// of the backups would go to the other one's store.
+TEST(BackupServer, APortInUseIsRefusedToASecondServer) {
+    LiveServer first;
+    TempDir dir;
+    backup::ServerLog log(nullptr);
+    backup::SqliteStore store((dir / "second.sqlite").string(), log);
+    backup::BackupService service(store, log, {LiveServer::password});
+    backup::BackupServer second(service, log);
+    EXPECT_FALSE(second.bind("127.0.0.1", first.port()));
+    EXPECT_EQ(post(first.port(), "backup_test", backupForm("g1")).status, 200);
+}
+
 TEST(BackupServer, ABodyOverTheLimitGetsAClearAnswer) {
     LiveServer server;
     const std::string huge(backup::BackupServer::bodyLimit + 1024, 'a');

@@ -11,6 +11,7 @@
 #include "app/utils/nextTraining.h"
 #include "engine/widgets/Button.h"
 #include "homeFixture.h"
+#include "support/TempDir.h"
 
 using namespace home_testing;
 
@@ -278,6 +279,41 @@ TEST(HomeScreen, ProgressThatCouldNotBeReadIsNeitherRewrittenNorAddedTwice) {
     to.enter("scenes.rules");
     to.goHome();
     EXPECT_TRUE(h.shows(dayLine(h, 3, 4)));
+}
+
+TEST(HomeScreen, TheProgressRowsANewUserLacksAreAddedTogetherOrNotAtAll) {
+    TempDir data;
+    const std::string file = (data / "pushups.sqlite").string();
+    AppHarnessOptions options = optionsFor(UserState{});
+    options.dataDir = data.path();
+    options.seed = [seed = options.seed, file](app::Store& store) {
+        if (seed) seed(store);
+        // The store refuses the last of the rows, as a stop just before it would have cut it.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.name = 'nextTrainingHour' "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    };
+    AppHarness h(options);
+    Destinations to(h);
+    const char* statistics[] = {"total", "currentDay", "currentProgram", "currentLevel"};
+    for (const char* key : statistics) EXPECT_EQ(h.statistic(key), std::nullopt) << key;
+    EXPECT_EQ(h.setting("nextTrainingDay"), std::nullopt);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TRIGGER refuse;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    while (h.popupShown()) h.ctx().askPopup->destroy();
+    to.enter("scenes.rules");
+    to.goHome();
+    for (const char* key : statistics) EXPECT_EQ(h.statistic(key), "0") << key;
+    EXPECT_EQ(h.setting("nextTrainingDay"), "0");
+    EXPECT_EQ(h.setting("nextTrainingHour"), "0");
 }
 
 TEST(HomeScreen, HoursToTheNextTrainingFollowTheStoredDayAndHour) {

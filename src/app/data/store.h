@@ -125,9 +125,18 @@ public:
     // not be read is left alone: it may well be there.
     template <class V>
     typename V::Type getOrInsert(const V& value) {
+        Batch missing;
+        const auto v = getOrAdd(value, missing);
+        if (!missing.statements().empty()) commit(missing);
+        return v;
+    }
+    // As getOrInsert, but the missing row goes into `missing`, for the caller to write
+    // several at once.
+    template <class V>
+    typename V::Type getOrAdd(const V& value, Batch& missing) const {
         const auto found = lookup(value);
         if (found.value) return *found.value;
-        if (!found.failed) insert(value, typename V::Type(value.fallback));
+        if (!found.failed) missing.insertMissing(value, typename V::Type(value.fallback));
         return typename V::Type(value.fallback);
     }
     template <class V>

@@ -100,12 +100,15 @@ void HomeScene::show(ScenePhase phase) {
 
 void HomeScene::readProgress() {
     Store& store = ctx.store;
-    progress_.total = store.getOrInsert(statistic::total);
-    progress_.currentDay = static_cast<int>(store.getOrInsert(statistic::currentDay));
-    progress_.currentProgram = static_cast<int>(store.getOrInsert(statistic::currentProgram));
-    progress_.currentLevel = static_cast<int>(store.getOrInsert(statistic::currentLevel));
-    progress_.nextTrainingDay = static_cast<int>(store.getOrInsert(settings::nextTrainingDay));
-    progress_.nextTrainingHour = static_cast<int>(store.getOrInsert(settings::nextTrainingHour));
+    // The rows a first run lacks are written in one transaction, not one each.
+    Batch missing;
+    progress_.total = store.getOrAdd(statistic::total, missing);
+    progress_.currentDay = static_cast<int>(store.getOrAdd(statistic::currentDay, missing));
+    progress_.currentProgram = static_cast<int>(store.getOrAdd(statistic::currentProgram, missing));
+    progress_.currentLevel = static_cast<int>(store.getOrAdd(statistic::currentLevel, missing));
+    progress_.nextTrainingDay = static_cast<int>(store.getOrAdd(settings::nextTrainingDay, missing));
+    progress_.nextTrainingHour = static_cast<int>(store.getOrAdd(settings::nextTrainingHour, missing));
+    if (!missing.statements().empty()) store.commit(missing);
     programFinished_ = store.get(statistic::programChange);
     progress_.firstView = store.find(settings::firstView).has_value();
     progress_.userName = store.find(settings::userName);

@@ -243,6 +243,40 @@ TEST(Text, WrapsAtBlanksWithinItsWidthAndMeasures) {
     for (const auto& l : longWord.lines()) EXPECT_FALSE(l.empty());
 }
 
+TEST(Text, EachWrappedLineIsTheLongestThatFits) {
+    EngineHarness h;
+    const std::vector<std::string> paragraphs{
+        "Do every set of the day and rest between sets as long as the timer shows. Rest at least one day "
+        "between workouts: your muscles grow while you rest.",
+        "Выполняйте все подходы дня и отдыхайте между подходами столько, сколько показывает таймер. "
+        "Отдыхайте хотя бы один день между тренировками.",
+        "Après le dernier jour d'un programme, refaites le test maximal pour passer au programme suivant."};
+    for (const auto& paragraph : paragraphs)
+        for (int size : {14, 18, 36})
+            for (float maxWidth : {90.f, 160.f, 333.f, 700.f}) {
+                const auto width = [&](const std::string& s) { return h.fonts().measure("Roboto-Regular", size, s).x; };
+                std::vector<std::string> words;
+                for (size_t i = 0, sp = 0; sp != std::string::npos; i = sp + 1) {
+                    sp = paragraph.find(' ', i);
+                    words.push_back(paragraph.substr(i, sp == std::string::npos ? sp : sp - i));
+                    if (width(words.back()) > maxWidth) break;  // a word broken between characters
+                }
+                if (width(words.back()) > maxWidth) continue;
+                const auto lines = h.fonts().wrap("Roboto-Regular", size, paragraph, maxWidth);
+                std::string joined;
+                for (size_t i = 0; i < lines.size(); ++i) {
+                    EXPECT_LE(width(lines[i]), maxWidth) << lines[i] << " at " << size << "/" << maxWidth;
+                    // A line ends only where the next word would not fit on it.
+                    if (i + 1 < lines.size()) {
+                        const std::string next = lines[i + 1].substr(0, lines[i + 1].find(' '));
+                        EXPECT_GT(width(lines[i] + " " + next), maxWidth) << lines[i] << " + " << next;
+                    }
+                    joined += (joined.empty() ? "" : " ") + lines[i];
+                }
+                EXPECT_EQ(joined, paragraph) << size << "/" << maxWidth;
+            }
+}
+
 TEST(Text, RotatedTextKeepsItsSizeAndTurnsItsBounds) {
     EngineHarness h;
     auto& t = h.scene().add<Text>(h.fonts(), "Training", TextStyle{});

@@ -22,6 +22,8 @@ std::pair<std::string, std::string> familyAndStyle(const std::string& fontName) 
 // there directly: starting fontconfig costs more than drawing the whole first frame.
 constexpr const char* kFontDirectories[] = {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"};
 
+constexpr size_t kMeasuredLimit = 8192;
+
 size_t utf8CharLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
@@ -100,9 +102,12 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
 Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& text) {
     TTF_Font* f = font(fontName, sizePx);
     if (!f || text.empty()) return {0, float(f ? TTF_FontLineSkip(f) : sizePx)};
+    std::string key = fontName + '\n' + std::to_string(sizePx) + '\n' + text;
+    if (auto found = measured_.find(key); found != measured_.end()) return found->second;
+    if (measured_.size() >= kMeasuredLimit) measured_.clear();
     int w = 0, h = 0;
     TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    return {float(w), float(h)};
+    return measured_.emplace(std::move(key), Vec2{float(w), float(h)}).first->second;
 }
 
 int Fonts::lineHeight(const std::string& fontName, int sizePx) {
@@ -117,44 +122,101 @@ std::vector<std::string> Fonts::wrap(const std::string& fontName, int sizePx, co
     while (true) {
         const size_t nl = text.find('\n', start);
         const std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-        if (maxWidth <= 0) {
+        if (maxWidth <= 0)
             lines.push_back(paragraph);
-        } else {
-            std::string line;
-            size_t i = 0;
-            while (i <= paragraph.size()) {
-                size_t sp = paragraph.find(' ', i);
-                if (sp == std::string::npos) sp = paragraph.size();
-                std::string word = paragraph.substr(i, sp - i);
-                const std::string candidate = line.empty() ? word : line + " " + word;
-                if (measure(fontName, sizePx, candidate).x <= maxWidth || (line.empty() && word.empty())) {
-                    line = candidate;
-                } else {
-                    if (!line.empty()) lines.push_back(line);
-                    line.clear();
-                    // A word wider than the line on its own is broken between characters.
-                    while (measure(fontName, sizePx, word).x > maxWidth && word.size() > 1) {
-                        size_t cut = 0, next = 0;
-                        while (next < word.size()) {
-                            const size_t len = utf8CharLength(static_cast<unsigned char>(word[next]));
-                            if (measure(fontName, sizePx, word.substr(0, next + len)).x > maxWidth && next > 0) break;
-                            next += len;
-                            cut = next;
-                        }
-                        if (cut == 0 || cut >= word.size()) break;
-                        lines.push_back(word.substr(0, cut));
-                        word = word.substr(cut);
-                    }
-                    line = word;
-                }
-                i = sp + 1;
-            }
-            lines.push_back(line);
-        }
+        else
+            wrapParagraph(fontName, sizePx, paragraph, maxWidth, lines);
         if (nl == std::string::npos) break;
         start = nl + 1;
     }
     return lines;
+}
+
+// Each line takes words while the line measured whole fits. Measuring every candidate
+// whole shapes a line once per word, so a word is taken on the sum of the widths of its
+// pieces (each measured once) while that sum stays clear of the limit; a line that took
+// words so is measured whole before it is kept and gives back words from its end until
+// it fits. Lines only grow as words are added, so the lines are the same.
+void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
+                          std::vector<std::string>& lines) {
+    const auto width = [&](const std::string& s) { return measure(fontName, sizePx, s).x; };
+    constexpr float kClearance = 2;  // px: a sum this close to the limit is measured whole
+    std::vector<std::string> words;
+    for (size_t i = 0;;) {
+        const size_t sp = paragraph.find(' ', i);
+        words.push_back(paragraph.substr(i, sp == std::string::npos ? std::string::npos : sp - i));
+        if (sp == std::string::npos) break;
+        i = sp + 1;
+    }
+    std::string line;
+    float lineWidth = 0;  // measured whole, or the sum when words were taken on it
+    struct Taken {
+        size_t word, lineLength;  // the word, and the line's length before it
+    };
+    std::vector<Taken> onSum;  // words taken on the sum since the line was last measured whole
+    // Whether the line fits; if not, it gives back the words taken on the sum until it
+    // does, and `k` goes back to the first word given back.
+    const auto settle = [&](size_t& k) {
+        if (onSum.empty() || width(line) <= maxWidth) return true;
+        while (!onSum.empty()) {
+            const Taken t = onSum.back();
+            onSum.pop_back();
+            k = t.word;
+            line.resize(t.lineLength);
+            if (onSum.empty() || width(line) <= maxWidth) break;
+        }
+        return false;
+    };
+    size_t k = 0;
+    while (true) {
+        if (k == words.size()) {
+            if (settle(k)) break;
+            // A word given back: it does not fit after what is left of the line.
+        } else {
+            const std::string& word = words[k];
+            if (line.empty() && word.empty()) {
+                ++k;
+                continue;
+            }
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            const float sum = line.empty() ? width(word) : lineWidth + width(" " + word);
+            if (sum < maxWidth - kClearance) {
+                onSum.push_back({k, line.size()});
+                line = candidate;
+                lineWidth = sum;
+                ++k;
+                continue;
+            }
+            if (const float whole = width(candidate); whole <= maxWidth) {
+                line = candidate;
+                lineWidth = whole;
+                onSum.clear();
+                ++k;
+                continue;
+            }
+            settle(k);  // words[k] does not fit after the line as it stands after this
+        }
+        if (!line.empty()) lines.push_back(line);
+        onSum.clear();
+        std::string piece = words[k];
+        // A word wider than the line on its own is broken between characters.
+        while (width(piece) > maxWidth && piece.size() > 1) {
+            size_t cut = 0, next = 0;
+            while (next < piece.size()) {
+                const size_t len = utf8CharLength(static_cast<unsigned char>(piece[next]));
+                if (width(piece.substr(0, next + len)) > maxWidth && next > 0) break;
+                next += len;
+                cut = next;
+            }
+            if (cut == 0 || cut >= piece.size()) break;
+            lines.push_back(piece.substr(0, cut));
+            piece = piece.substr(cut);
+        }
+        line = piece;
+        lineWidth = width(piece);
+        ++k;
+    }
+    lines.push_back(line);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,15 @@ public:
 
 private:
     std::string fileFor(const std::string& fontName);
+    void wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
+                       std::vector<std::string>& lines);
 
     platform::Log& log_;
     std::map<std::string, std::string> files_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    // Sizes measured so far, by font, pixel size and text: shaping a line is costly, and
+    // wrapping and laying out text ask for the same lines again.
+    std::unordered_map<std::string, Vec2> measured_;
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
 };
 

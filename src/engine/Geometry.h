@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 namespace engine {
 
@@ -40,6 +41,17 @@ struct Affine {
                 b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The upright box around `box` once placed by this transform.
+    Bounds place(const Bounds& box) const {
+        Bounds out{1e30f, 1e30f, -1e30f, -1e30f};
+        for (const Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMin, box.yMax},
+                                  Vec2{box.xMax, box.yMax}}) {
+            const Vec2 p = apply(corner);
+            out = {std::fmin(out.xMin, p.x), std::fmin(out.yMin, p.y), std::fmax(out.xMax, p.x),
+                   std::fmax(out.yMax, p.y)};
+        }
+        return out;
+    }
     Affine inverse() const {
         const float det = a * d - b * c;
         if (std::fabs(det) < 1e-12f) return {0, 0, 0, 0, 0, 0};

@@ -167,14 +167,9 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Display
         for (const auto& c : static_cast<const Group&>(o).children()) collectPictures(*c, world, sceneView, r, out);
     }
     if (!p || r.isLoaded(*p)) return;
-    const Bounds box = o.localBox();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMin, box.yMax},
-                              Vec2{box.xMax, box.yMax}}) {
-        const Vec2 q = world.apply(corner);
-        x0 = std::min(x0, q.x), y0 = std::min(y0, q.y), x1 = std::max(x1, q.x), y1 = std::max(y1, q.y);
-    }
-    if (x1 > 0 && y1 > 0 && x0 < float(r.width()) && y0 < float(r.height())) out.push_back(std::move(*p));
+    const Bounds placed = world.place(o.localBox());
+    if (placed.xMax > 0 && placed.yMax > 0 && placed.xMin < float(r.width()) && placed.yMin < float(r.height()))
+        out.push_back(std::move(*p));
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "engine/display/DisplayObject.h"
 
-#include <algorithm>
-
 #include "engine/display/Group.h"
 #include "engine/display/Stage.h"
 
@@ -42,20 +40,7 @@ Bounds DisplayObject::localBox() const {
     return {-anchorX * width, -anchorY * height, (1 - anchorX) * width, (1 - anchorY) * height};
 }
 
-Bounds DisplayObject::worldBounds() const {
-    const Affine t = worldTransform();
-    const Bounds b = localBox();
-    const Vec2 corners[4] = {t.apply({b.xMin, b.yMin}), t.apply({b.xMax, b.yMin}),
-                             t.apply({b.xMin, b.yMax}), t.apply({b.xMax, b.yMax})};
-    Bounds w{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const auto& c : corners) {
-        w.xMin = std::min(w.xMin, c.x);
-        w.yMin = std::min(w.yMin, c.y);
-        w.xMax = std::max(w.xMax, c.x);
-        w.yMax = std::max(w.yMax, c.y);
-    }
-    return w;
-}
+Bounds DisplayObject::worldBounds() const { return worldTransform().place(localBox()); }
 
 bool DisplayObject::effectivelyVisible() const {
     for (const DisplayObject* o = this; o; o = o->parent_)

@@ -695,13 +695,9 @@ void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& 
 bool Renderer::outsideView(const Affine& world, const Bounds& box) const {
     Bounds view{0, 0, float(width_), float(height_)};
     if (!clips_.empty()) view = clips_.back();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (const Vec2 corner : {Vec2{box.xMin, box.yMin}, Vec2{box.xMax, box.yMin}, Vec2{box.xMin, box.yMax},
-                              Vec2{box.xMax, box.yMax}}) {
-        const Vec2 p = world.apply(corner);
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
-    return x1 <= view.xMin || y1 <= view.yMin || x0 >= view.xMax || y0 >= view.yMax;
+    const Bounds placed = world.place(box);
+    return placed.xMax <= view.xMin || placed.yMax <= view.yMin || placed.xMin >= view.xMax ||
+           placed.yMin >= view.yMax;
 }
 
 void Renderer::drawImage(const Affine& world, const Bounds& box, const std::string& path,

@@ -64,8 +64,7 @@ std::vector<Vec2> circleOutline(Vec2 c, float r, int segments) {
 
 Renderer::Renderer(RenderTarget target, int width, int height, const std::string& title, std::string assetDir,
                    Fonts& fonts, platform::Log& log, WindowRenderer windowRenderer, std::string pictureCacheDir)
-    : target_(target),
-      width_(width),
+    : width_(width),
       height_(height),
       assetDir_(std::move(assetDir)),
       pictureCacheDir_(std::move(pictureCacheDir)),
@@ -146,7 +145,6 @@ void Renderer::openWindowRenderer(WindowRenderer choice) {
             if (canvas_) {
                 SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeLinear);
                 SDL_SetRenderTarget(renderer_, canvas_);
-                software_ = false;
                 return;
             }
             log_.line(std::string("render: no canvas on the GPU, drawing in software: ") + SDL_GetError());
@@ -287,8 +285,7 @@ void Renderer::pushClip(const Affine& world, const Bounds& box) {
         if (w.yMax < w.yMin) w.yMax = w.yMin;
     }
     clips_.push_back(w);
-    SDL_Rect r{int(std::floor(w.xMin)), int(std::floor(w.yMin)), int(std::ceil(w.width())), int(std::ceil(w.height()))};
-    SDL_RenderSetClipRect(renderer_, &r);
+    applyClip();
 }
 
 void Renderer::popClip() {

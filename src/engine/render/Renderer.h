@@ -44,8 +44,6 @@ public:
 
     void beginFrame(Color clear, int64_t timeMs);
     void endFrame();
-    // Whether the window is drawn on the processor (offscreen always is).
-    bool software() const { return software_; }
     int64_t frameTimeMs() const { return frameTimeMs_; }
     bool savePng(const std::string& path);
     // Colour of one pixel of the last frame (offscreen and window alike).
@@ -140,7 +138,6 @@ private:
     Letterbox windowBox() const;
     void showCanvas();
 
-    RenderTarget target_;
     int width_, height_;
     std::string assetDir_;
     std::string pictureCacheDir_;
@@ -150,7 +147,6 @@ private:
     SDL_Surface* surface_ = nullptr;  // the canvas when drawn on the processor
     SDL_Texture* canvas_ = nullptr;   // the canvas when drawn on the GPU
     SDL_Renderer* renderer_ = nullptr;
-    bool software_ = true;
     int64_t frameTimeMs_ = 0;
     std::map<Picture, Frames> pictures_;
     // Each line is rendered in its own colour: copied without a colour change, text blends

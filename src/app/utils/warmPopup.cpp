@@ -14,8 +14,7 @@ namespace {
 
 constexpr size_t kSmallTypeBytes = 120;  // from here on the smaller type
 constexpr size_t kLowTextBytes = 130;    // shorter texts sit a little lower
-constexpr float kPanelH = 302, kSwitchSide = 40, kSideMargin = 65;  // dp
-constexpr float kButtonW = 112, kButtonH = 42, kButtonsAboveBottom = 72;                 // dp
+constexpr float kPanelH = 302, kSwitchSide = 40, kSideMargin = 65, kButtonsAboveBottom = 72;  // dp
 
 }  // namespace
 
@@ -47,21 +46,10 @@ void WarmPopup::show(const std::string& text, const std::vector<std::string>& la
     label.setAnchor(1, 0.5f);
     label.setPosition(toggle.left() - 32 * dp, toggle.top() + side / 2);
 
-    const float bw = kButtonW * dp, bh = kButtonH * dp, buttonsY = panelBottom - kButtonsAboveBottom * dp;
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const int index = int(i) + 1;
-        auto& button = addImageButton(ctx_, g,
-                                      {.image = "images/popupbtn.png", .width = bw, .height = bh, .label = labels[i],
-                                       .font = ctx_.fontMed, .fontSize = 14 * dp},
-                                      [this, listener, index] {
-                                          if (listener) listener({"clicked", index});
-                                          if (isOnScreen()) close();
-                                      });
-        if (labels.size() == 1)
-            button.setPosition(ctx_.centerX, buttonsY);
-        else
-            button.setPosition(i == 0 ? kSideMargin * dp + bw / 2 : ctx_.W - kSideMargin * dp - bw / 2, buttonsY);
-    }
+    addAnswerButtons(g, labels, panelBottom - kButtonsAboveBottom * dp, [this, listener](int index) {
+        if (listener) listener({"clicked", index});
+        if (isOnScreen()) close();
+    });
 }
 
 bool WarmPopup::isAuto() const { return state_; }

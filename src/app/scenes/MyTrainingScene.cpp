@@ -7,6 +7,7 @@
 #include "app/data/store.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/utils/askingPopup.h"
+#include "app/utils/countdownBand.h"
 #include "app/utils/exerciseAnimation.h"
 #include "app/utils/gameService.h"
 #include "app/utils/historyDate.h"
@@ -22,7 +23,7 @@ using namespace engine;
 namespace {
 
 const CountdownCue kEndOfRest{"sounds/Chord.mp3", /*vibrate=*/true};
-constexpr int kSlideMs = 100, kRiseMs = 200, kFadeMs = 1000;
+constexpr int kSlideMs = 100, kRiseMs = 200;
 constexpr float kPanelShare = 0.38f, kMargin = 8, kEdge = 16, kCountSize = 102, kCountType = 48;
 constexpr float kTooHighScale = 0.6f;
 constexpr int kAnswerYes = 1;
@@ -160,25 +161,15 @@ void MyTrainingScene::startExerciseRest() {
 }
 
 void MyTrainingScene::startRoundRest() {
-    const float dp = ctx.dp, W = ctx.W, bandTop = ctx.centerY - 12 * dp, bandH = 72 * dp;
+    const float dp = ctx.dp, bandTop = ctx.centerY - 12 * dp;
     auto& o = view().add<Group>();
     overlay_ = o.ref(&o);
     auto& label = addText(ctx, o, ctx.str("restBetweenRounds"), ctx.fontMed, 16 * dp, palette::darkGrey,
                           ctx.centerX, bandTop - 8 * dp);
     label.setAnchor(0.5f, 1);
-    auto& band = o.add<Rect>(W, bandH, Color{0, 0, 0, 204});
-    band.setAnchor(0, 0);
-    band.setPosition(0, bandTop);
-    auto& time = o.add<Text>(ctx.fonts(), Countdown::format(plan_.restSeconds),
-                             TextStyle{ctx.fontMed, 64 * dp, palette::white});
-    time.setPosition(ctx.centerX, bandTop + bandH / 2);
-    time.alpha = 0;
-    ctx.scheduler().tween(time, {.alpha = 1.f}, {.timeMs = kFadeMs});
-    timeText_ = &time;
-    auto& line = o.add<Rect>(W, 12 * dp, palette::orange);
-    line.setAnchor(0, 0);
-    line.setPosition(0, bandTop + bandH);
-    roundLine_ = &line;
+    auto band = addCountdownBand(ctx, o, bandTop, plan_.restSeconds);
+    timeText_ = &band.time;
+    roundLine_ = &band.line;
     header_->toFront();
 
     roundRest_.start(view(), {.seconds = plan_.restSeconds,

@@ -9,6 +9,7 @@
 #include "app/scenes/ProgramChangeScene.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/scenes/training/TrainingScene.h"
+#include "app/utils/countdownBand.h"
 #include "app/utils/routineFrame.h"
 #include "app/utils/uikit.h"
 #include "app/utils/warmPopup.h"
@@ -28,9 +29,7 @@ constexpr float kShrunk = 0.6f;      // an animation taller than its space
 constexpr float kTextSize = 14, kTextSide = 16, kTextGap = 16, kCloudExtra = 16;
 constexpr float kRepsSize = 24, kRepsSide = 16;
 constexpr float kDiscRadius = 46, kDiscNumberSize = 42, kHeadingSize = 24, kHeadingGap = 8;
-constexpr float kBandH = 72, kCountdownSize = 64, kBarH = 12;
 constexpr Color kDiscColor = Color::rgb(0x9ACD32, 204);
-constexpr Color kBandColor = Color::rgb(0x000000, 204);
 
 const std::string kBeep = "sounds/beep3.mp3";
 
@@ -160,19 +159,10 @@ void RazminkaScene::startPreparation() {
 void RazminkaScene::startTimedPhase() {
     const float dp = ctx.dp;
     const int seconds = warmup::exercise(exercise_).seconds;
-    const float line = kTimerLine * ctx.H;
-    auto& band = timerLayer_->add<Rect>(ctx.W, kBandH * dp, kBandColor);
-    band.setPosition(ctx.centerX, line);
-    auto& countdown = timerLayer_->add<Text>(ctx.fonts(), Countdown::format(seconds),
-                                             TextStyle{ctx.fontMed, kCountdownSize * dp, palette::white});
-    countdown.setPosition(ctx.centerX, line);
-    countdown.alpha = 0;
-    ctx.scheduler().tween(countdown, {.alpha = 1.f}, {.timeMs = kFadeInMs});
-    shownNumber_ = countdown.ref(&countdown);
-    auto& bar = timerLayer_->add<Rect>(ctx.W, kBarH * dp, palette::orange);
-    bar.setAnchor(0, 0);
-    bar.setPosition(0, band.bottom());
-    bar_ = bar.ref(&bar);
+    // The band is centred on the timer line.
+    auto band = addCountdownBand(ctx, *timerLayer_, kTimerLine * ctx.H - countdownBandHeight * dp / 2, seconds);
+    shownNumber_ = band.time.ref(&band.time);
+    bar_ = band.line.ref(&band.line);
 
     if (auto* animation = animation_.get()) animation->play();
     ctx.platform.audio->play(kBeep);

@@ -8,6 +8,7 @@
 #include "app/data/store.h"
 #include "app/utils/localize.h"
 #include "customFixture.h"
+#include "support/LooksDevices.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollView.h"
 
@@ -15,20 +16,12 @@ using namespace custom_support;
 
 namespace {
 
-struct Device {
-    const char* name;
-    int w, h;
-    double dpi;
-};
-const Device kDevices[] = {{"phone", 720, 1280, 320}, {"tablet", 1200, 1920, 200}};
+using Device = testing_support::LooksDevice;
+constexpr const auto& kDevices = testing_support::kLooksDevices;
 
 AppHarnessOptions on(const Device& d, const std::string& language) {
     AppHarnessOptions o = quietApp([language](app::Store& s) { s.update(app::Table::settings, "language", language); });
-    o.configure = [d](fakes::FakePlatformHandles& f) {
-        f.device->widthPx = d.w;
-        f.device->heightPx = d.h;
-        f.device->density = d.dpi;
-    };
+    o.configure = [d](fakes::FakePlatformHandles& f) { testing_support::useScreen(f, d); };
     return o;
 }
 

@@ -11,6 +11,7 @@
 #include "app/utils/nextTraining.h"
 #include "engine/widgets/Button.h"
 #include "homeFixture.h"
+#include "support/LooksDevices.h"
 #include "support/TempDir.h"
 
 using namespace home_testing;
@@ -522,12 +523,7 @@ TEST(HomeScreenshots, PhoneAndTablet) {
     }
 }
 
-struct LooksDevice {
-    const char* name;
-    int w, h;
-    double dpi;
-};
-void PrintTo(const LooksDevice& device, std::ostream* out) { *out << device.name; }
+using testing_support::LooksDevice;
 
 // One language on one device per test, so that ctest can run them side by side.
 class HomeLooks : public ::testing::TestWithParam<std::tuple<std::string_view, LooksDevice>> {};
@@ -603,8 +599,5 @@ TEST_P(HomeLooks, TextsFitTheirPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguageAndDevice, HomeLooks,
                          ::testing::Combine(::testing::ValuesIn(app::Localize::languageCodes),
-                                            ::testing::Values(LooksDevice{"phone", 720, 1280, 320},
-                                                              LooksDevice{"tablet", 1200, 1920, 200})),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                                            ::testing::ValuesIn(testing_support::kLooksDevices)),
+                         testing_support::languageAndDevice);

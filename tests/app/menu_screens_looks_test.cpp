@@ -10,6 +10,7 @@
 #include "app/utils/localize.h"
 #include "app/utils/shortcuts.h"
 #include "support/AppHarness.h"
+#include "support/LooksDevices.h"
 #include "support/ScreenChecks.h"
 
 using testing_support::AppHarness;
@@ -17,20 +18,13 @@ using testing_support::AppHarnessOptions;
 
 namespace {
 
-struct Device {
-    const char* name;
-    int w, h;
-    double dpi;
-};
-void PrintTo(const Device& device, std::ostream* out) { *out << device.name; }
+using Device = testing_support::LooksDevice;
 
 // A returning user with a few trainings and tests, in one language on one device.
 AppHarnessOptions userOn(const Device& d, const std::string& language) {
     AppHarnessOptions o;
     o.configure = [d](fakes::FakePlatformHandles& f) {
-        f.device->widthPx = d.w;
-        f.device->heightPx = d.h;
-        f.device->density = d.dpi;
+        testing_support::useScreen(f, d);
         f.clock->setWallSeconds(1583500000);  // Mar 06 2020, the day of the last row
     };
     o.seed = [language](app::Store& s) {
@@ -72,8 +66,5 @@ TEST_P(MenuScreensLook, TextsFitTheirPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguageAndDevice, MenuScreensLook,
                          ::testing::Combine(::testing::ValuesIn(app::Localize::languageCodes),
-                                            ::testing::Values(Device{"phone", 720, 1280, 320},
-                                                              Device{"tablet", 1200, 1920, 200})),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                                            ::testing::ValuesIn(testing_support::kLooksDevices)),
+                         testing_support::languageAndDevice);

@@ -10,6 +10,7 @@
 #include "app/utils/localize.h"
 #include "engine/widgets/Button.h"
 #include "support/AppHarness.h"
+#include "support/LooksDevices.h"
 #include "support/StandInScenes.h"
 
 using app::Table;
@@ -19,20 +20,12 @@ using testing_support::StandInScenes;
 
 namespace {
 
-struct Device {
-    const char* name;
-    int w, h;
-    double dpi;
-};
-const Device kDevices[] = {{"phone", 720, 1280, 320}, {"tablet", 1200, 1920, 200}};
+using Device = testing_support::LooksDevice;
+constexpr const auto& kDevices = testing_support::kLooksDevices;
 
 AppHarnessOptions on(const Device& d, const std::string& language) {
     AppHarnessOptions o;
-    o.configure = [d](fakes::FakePlatformHandles& f) {
-        f.device->widthPx = d.w;
-        f.device->heightPx = d.h;
-        f.device->density = d.dpi;
-    };
+    o.configure = [d](fakes::FakePlatformHandles& f) { testing_support::useScreen(f, d); };
     o.seed = [language](app::Store& s) {
         s.insert(Table::settings, "language", language);
         s.insert(Table::settings, "firstView", "true");

@@ -8,6 +8,7 @@
 #include "engine/display/Rect.h"
 #include "engine/widgets/Button.h"
 #include "support/AppHarness.h"
+#include "support/LooksDevices.h"
 #include "support/StandInScenes.h"
 
 using app::Table;
@@ -17,20 +18,11 @@ using testing_support::StandInScenes;
 
 namespace {
 
-struct LooksDevice {
-    const char* name;
-    int w, h;
-    double dpi;
-};
-void PrintTo(const LooksDevice& device, std::ostream* out) { *out << device.name; }
+using testing_support::LooksDevice;
 
 AppHarnessOptions trainingIn(const std::string& language, const LooksDevice& d, bool automatic) {
     AppHarnessOptions o;
-    o.configure = [d](fakes::FakePlatformHandles& f) {
-        f.device->widthPx = d.w;
-        f.device->heightPx = d.h;
-        f.device->density = d.dpi;
-    };
+    o.configure = [d](fakes::FakePlatformHandles& f) { testing_support::useScreen(f, d); };
     o.seed = [language, automatic](app::Store& s) {
         s.insert(Table::settings, "language", language);
         s.insert(Table::settings, "firstView", "true");
@@ -121,10 +113,7 @@ TEST_P(TrainingLooks, TextsFitTheirPlaces) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguageAndDevice, TrainingLooks,
                          ::testing::Combine(::testing::ValuesIn(app::Localize::languageCodes),
-                                            ::testing::Values(LooksDevice{"phone", 720, 1280, 320},
-                                                              LooksDevice{"tablet", 1200, 1920, 200})),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
-                         });
+                                            ::testing::ValuesIn(testing_support::kLooksDevices)),
+                         testing_support::languageAndDevice);
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/utils/localize.h"
 #include "customFixture.h"
 #include "support/LooksDevices.h"
+#include "support/ScreenChecks.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollView.h"
 
@@ -70,13 +71,6 @@ void expectTextsFit(AppHarness& h, const std::string& where, const std::string& 
     }
 }
 
-void snapshot(AppHarness& h, const std::string& name) {
-    if (const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR"); dir && *dir) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(h.saveScreenshot((std::filesystem::path(dir) / (name + ".png")).string())) << name;
-    }
-}
-
 }  // namespace
 
 TEST(CustomLooks, SelectionAndSetupFitInEveryLanguage) {
@@ -87,7 +81,7 @@ TEST(CustomLooks, SelectionAndSetupFitInEveryLanguage) {
             const std::string where = language + " " + d.name;
             auto shot = [&](const std::string& screen) {
                 expectTextsFit(h, where + " " + screen);
-                snapshot(h, "custom-" + screen + "-" + language + "-" + d.name);
+                testing_support::saveScreenshotIfAsked(h, "custom-" + screen + "-" + language + "-" + d.name + ".png");
             };
             h.ctx().gotoScene("scenes.sets");
             h.advance(300);
@@ -114,7 +108,7 @@ TEST(CustomLooks, TheTrainingScreenFitsInEveryLanguage) {
             const std::string where = language + " " + d.name;
             auto shot = [&](const std::string& screen, const std::string& layerText = "") {
                 expectTextsFit(h, where + " " + screen, layerText);
-                snapshot(h, "custom-" + screen + "-" + language + "-" + d.name);
+                testing_support::saveScreenshotIfAsked(h, "custom-" + screen + "-" + language + "-" + d.name + ".png");
             };
             h.ctx().gotoScene("scenes.myTraining", engine::SceneEffect::none, 0,
                               {{"selectedEx", {12}}, {"count", {15}}, {"rounds", 2}, {"timeRest", 65}});

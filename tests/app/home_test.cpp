@@ -12,6 +12,7 @@
 #include "engine/widgets/Button.h"
 #include "homeFixture.h"
 #include "support/LooksDevices.h"
+#include "support/ScreenChecks.h"
 #include "support/TempDir.h"
 
 using namespace home_testing;
@@ -516,10 +517,7 @@ TEST(HomeScreenshots, PhoneAndTablet) {
         EXPECT_TRUE(h.shows(hoursLabel(h, 20))) << d.file;
         EXPECT_TRUE(h.shows(h.ctx().str("totalPushups") + "150")) << d.file;
         EXPECT_FALSE(h.popupShown()) << d.file;
-        if (const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR"); dir && *dir) {
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(h.saveScreenshot((std::filesystem::path(dir) / d.file).string())) << d.file;
-        }
+        testing_support::saveScreenshotIfAsked(h, d.file);
     }
 }
 

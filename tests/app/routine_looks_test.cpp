@@ -11,6 +11,7 @@
 #include "engine/widgets/Button.h"
 #include "support/AppHarness.h"
 #include "support/LooksDevices.h"
+#include "support/ScreenChecks.h"
 #include "support/StandInScenes.h"
 
 using app::Table;
@@ -35,13 +36,6 @@ AppHarnessOptions on(const Device& d, const std::string& language) {
 
 bool overlaps(const engine::Bounds& a, const engine::Bounds& b, float slack) {
     return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin + slack < b.yMax && b.yMin + slack < a.yMax;
-}
-
-void saveIfAsked(AppHarness& h, const std::string& file) {
-    const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR");
-    if (!dir || !*dir) return;
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(h.saveScreenshot((std::filesystem::path(dir) / file).string())) << file;
 }
 
 // Every text on screen lies inside it, above `bottom`, clear of the pictures given,
@@ -83,7 +77,8 @@ TEST(StretchingLooks, EveryStretchFitsInEveryLanguage) {
                 EXPECT_GE(pictures[0].yMin, h.ctx().headerH) << where;
                 expectTextsFit(h, where, buttonsTop - 16 * h.ctx().dp, pictures);
                 if (language == "ENG" || language == "RUS")
-                    saveIfAsked(h, "stretch-" + language + "-" + d.name + "-" + std::to_string(n) + ".png");
+                    testing_support::saveScreenshotIfAsked(
+                        h, "stretch-" + language + "-" + d.name + "-" + std::to_string(n) + ".png");
                 ASSERT_TRUE(h.tapText(h.ctx().str("nextBtn"))) << where;
             }
         }
@@ -104,7 +99,8 @@ TEST(WarmUpLooks, ThePopupAndEveryExerciseFitInEveryLanguage) {
                 if (i.path == "images/switch.png") switches.push_back(i.bounds);
             ASSERT_EQ(switches.size(), 1u) << device;
             expectTextsFit(h, device + ", setup", h.ctx().H, switches);
-            if (language == "ENG" || language == "RUS") saveIfAsked(h, "warmup-" + language + "-" + d.name + "-setup.png");
+            if (language == "ENG" || language == "RUS")
+                testing_support::saveScreenshotIfAsked(h, "warmup-" + language + "-" + d.name + "-setup.png");
             ASSERT_TRUE(h.tapImage("images/switch.png"));  // every exercise timed: the timer's texts show too
             ASSERT_TRUE(h.tapText(h.ctx().str("ok")));
             for (int n = 1; n <= 12; ++n) {
@@ -122,11 +118,11 @@ TEST(WarmUpLooks, ThePopupAndEveryExerciseFitInEveryLanguage) {
                 EXPECT_LE(clouds[0].yMax, buttonsTop) << where;
                 expectTextsFit(h, where + ", preparation", buttonsTop - 16 * dp, {});
                 if ((language == "ENG" || language == "RUS") && n == 9)
-                    saveIfAsked(h, "warmup-" + language + "-" + d.name + "-preparation.png");
+                    testing_support::saveScreenshotIfAsked(h, "warmup-" + language + "-" + d.name + "-preparation.png");
                 h.advance(6000);
                 expectTextsFit(h, where + ", timed", buttonsTop - 16 * dp, {});
                 if ((language == "ENG" || language == "RUS") && n == 9)
-                    saveIfAsked(h, "warmup-" + language + "-" + d.name + "-timed.png");
+                    testing_support::saveScreenshotIfAsked(h, "warmup-" + language + "-" + d.name + "-timed.png");
                 ASSERT_TRUE(h.tapText(h.ctx().str("nextBtn"))) << where;
             }
         }

@@ -9,6 +9,7 @@
 #include "engine/widgets/Button.h"
 #include "support/AppHarness.h"
 #include "support/LooksDevices.h"
+#include "support/ScreenChecks.h"
 #include "support/StandInScenes.h"
 
 using app::Table;
@@ -78,13 +79,6 @@ void expectTextsFit(AppHarness& h, const std::string& where, const engine::Displ
     }
 }
 
-void saveIfAsked(AppHarness& h, const std::string& file) {
-    if (const char* dir = std::getenv("PUSHUPS_SCREENSHOT_DIR"); dir && *dir) {
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(h.saveScreenshot((std::filesystem::path(dir) / file).string())) << file;
-    }
-}
-
 class TrainingLooks : public ::testing::TestWithParam<std::tuple<std::string_view, LooksDevice>> {};
 
 // The set, the rest and (in program 1) the hint, in both counting modes.
@@ -99,14 +93,15 @@ TEST_P(TrainingLooks, TextsFitTheirPlaces) {
         const std::string where = language + ", " + d.name + (automatic ? ", auto" : ", manual");
         ASSERT_EQ(h.sceneName(), "scenes.training") << where;
         expectTextsFit(h, where + ", set");
-        saveIfAsked(h, "training-" + language + "-" + d.name + (automatic ? "-auto" : "") + ".png");
+        testing_support::saveScreenshotIfAsked(
+            h, "training-" + language + "-" + d.name + (automatic ? "-auto" : "") + ".png");
         if (!automatic) {
             ASSERT_TRUE(h.tapImage("images/circle.png")) << where;
             h.advance(1200);
             const auto* panel = restPanel(h.runtime().stage(), h.ctx().W);
             ASSERT_NE(panel, nullptr) << where;
             expectTextsFit(h, where + ", rest", panel);
-            saveIfAsked(h, "training-" + language + "-" + d.name + "-rest.png");
+            testing_support::saveScreenshotIfAsked(h, "training-" + language + "-" + d.name + "-rest.png");
         }
     }
 }

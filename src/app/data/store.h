@@ -87,11 +87,14 @@ public:
     struct Found {
         bool failed = false;
         std::optional<T> value;
+        // There but not of the value's form (after a restore or from an old version):
+        // it reads as the fallback, and a screen shows it as unknown.
+        bool wrongForm = false;
     };
     template <class V>
     Found<typename V::Type> lookup(const V& value) const {
         const Row row = readRow(value.table, value.key);
-        return {row.failed, readAs(value, row.text)};
+        return {row.failed, readAs(value, row.text), row.text && !parseValue(value, *row.text)};
     }
 
     // Typed named values (data/statistic.h, data/settings.h, data/trainingSettings.h).
@@ -114,13 +117,6 @@ public:
         if (found.failed) return std::nullopt;
         return found.value.value_or(typename V::Type(value.fallback));
     }
-    // A row that is there but not of the value's form (after a restore or from an old
-    // version): it reads as the fallback, and a screen shows it as unknown.
-    template <class V>
-    bool hasWrongForm(const V& value) const {
-        const Row row = readRow(value.table, value.key);
-        return row.text && !parseValue(value, *row.text);
-    }
     // As get(), but a missing row is first inserted with the fallback. A row that could
     // not be read is left alone: it may well be there.
     template <class V>
@@ -134,10 +130,14 @@ public:
     // several at once.
     template <class V>
     typename V::Type getOrAdd(const V& value, Batch& missing) const {
+        return lookupOrAdd(value, missing).value.value_or(typename V::Type(value.fallback));
+    }
+    // As lookup(), but a missing row goes into `missing`, as in getOrAdd().
+    template <class V>
+    Found<typename V::Type> lookupOrAdd(const V& value, Batch& missing) const {
         const auto found = lookup(value);
-        if (found.value) return *found.value;
-        if (!found.failed) missing.insertMissing(value, typename V::Type(value.fallback));
-        return typename V::Type(value.fallback);
+        if (!found.value && !found.failed) missing.insertMissing(value, typename V::Type(value.fallback));
+        return found;
     }
     template <class V>
     bool insert(const V& value, const typename V::Type& v, Retry retry = Retry::bounded) {

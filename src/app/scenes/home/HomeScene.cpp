@@ -103,8 +103,13 @@ void HomeScene::readProgress() {
     // The rows a first run lacks are written in one transaction, not one each.
     Batch missing;
     progress_.total = store.getOrAdd(statistic::total, missing);
-    progress_.currentDay = static_cast<int>(store.getOrAdd(statistic::currentDay, missing));
-    progress_.currentProgram = static_cast<int>(store.getOrAdd(statistic::currentProgram, missing));
+    // Day and program are read once: the value and whether it is out of its form.
+    const auto day = store.lookupOrAdd(statistic::currentDay, missing);
+    progress_.currentDay = static_cast<int>(day.value.value_or(statistic::currentDay.fallback));
+    progress_.dayUnknown = day.wrongForm;
+    const auto program = store.lookupOrAdd(statistic::currentProgram, missing);
+    progress_.currentProgram = static_cast<int>(program.value.value_or(statistic::currentProgram.fallback));
+    progress_.programUnknown = program.wrongForm;
     progress_.currentLevel = static_cast<int>(store.getOrAdd(statistic::currentLevel, missing));
     progress_.nextTrainingDay = static_cast<int>(store.getOrAdd(settings::nextTrainingDay, missing));
     progress_.nextTrainingHour = static_cast<int>(store.getOrAdd(settings::nextTrainingHour, missing));
@@ -112,8 +117,6 @@ void HomeScene::readProgress() {
     programFinished_ = store.get(statistic::programChange);
     progress_.firstView = store.find(settings::firstView).has_value();
     progress_.userName = store.find(settings::userName);
-    progress_.programUnknown = store.hasWrongForm(statistic::currentProgram);
-    progress_.dayUnknown = store.hasWrongForm(statistic::currentDay);
 }
 
 void HomeScene::unlock(int achievement) { ctx.gService->unlockAchievement(ctx.constants->achievement(achievement)); }

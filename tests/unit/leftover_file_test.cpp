@@ -4,9 +4,9 @@
 #include <functional>
 #include <sstream>
 
-#include "app/data/jsonFile.h"
+#include "app/data/customChoices.h"
 #include "platform/LeftoverFile.h"
-#include "platform/desktop/JsonFile.h"
+#include "platform/JsonFile.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -34,24 +34,26 @@ TEST(LeftoverFile, ACompleteLeftoverBecomesTheFileAndAnIncompleteOneGoes) {
         {"empty, no file", std::nullopt, "", std::nullopt},
     };
     platform::Log log{platform::Log::Echo::quiet};
-    using Reader = std::function<void(const std::filesystem::path&)>;
-    const std::pair<const char*, Reader> readers[] = {
-        {"platform file", [&](const std::filesystem::path& f) { platform::JsonFile(f, log).load(); }},
-        {"app file read", [](const std::filesystem::path& f) { app::JsonFile(f).read(); }},
-        {"app file exists", [](const std::filesystem::path& f) { app::JsonFile(f).exists(); }},
+    struct Reader {
+        const char* what;
+        std::string file;
+        std::function<void(const std::filesystem::path& dir)> read;
     };
-    for (const auto& [readerName, read] : readers) {
+    const Reader readers[] = {
+        {"platform file", "reminder.json", [&](const auto& d) { platform::JsonFile(d / "reminder.json", log).load(); }},
+        {"custom choices", "myTraining.json", [&](const auto& d) { app::CustomChoices(d, log).selection(); }},
+    };
+    for (const auto& reader : readers) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(readerName) + ", " + c.what);
+            SCOPED_TRACE(std::string(reader.what) + ", " + c.what);
             TempDir dir;
-            const auto file = dir / "reminder.json";
-            if (c.file) dir.write("reminder.json", *c.file);
-            dir.write("reminder.json.tmp", c.leftover);
+            if (c.file) dir.write(reader.file, *c.file);
+            dir.write(reader.file + ".tmp", c.leftover);
 
-            read(file);
+            reader.read(dir.path());
 
-            EXPECT_EQ(contentOf(file), c.fileAfter);
-            EXPECT_FALSE(std::filesystem::exists(dir / "reminder.json.tmp"));
+            EXPECT_EQ(contentOf(dir / reader.file), c.fileAfter);
+            EXPECT_FALSE(std::filesystem::exists(dir / (reader.file + ".tmp")));
         }
     }
 }

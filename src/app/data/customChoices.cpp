@@ -9,19 +9,25 @@ namespace {
 
 // Reads an array of twelve elements, each through `take`, which answers whether
 // the element fits. Anything that does not fit is logged once for the file.
-void readPositions(const JsonFile& file, platform::Log& log, const std::function<bool(size_t, const nlohmann::json&)>& take) {
-    if (!file.exists()) return;
+void readPositions(const platform::JsonFile& file, platform::Log& log,
+                   const std::function<bool(size_t, const nlohmann::json&)>& take) {
+    const auto reading = file.read();
+    if (reading.state == platform::JsonFile::Reading::State::absent) return;
     const std::string name = file.path().filename().string();
-    const auto document = file.read();
-    if (!document || !document->is_array()) {
+    if (reading.state == platform::JsonFile::Reading::State::unreadable) {
+        log.line(name + ": cannot be read (" + reading.error + "), ignored");
+        return;
+    }
+    const nlohmann::json& document = reading.document;
+    if (!document.is_array()) {
         log.line(name + ": not a list, ignored");
         return;
     }
-    int misfits = document->size() == size_t(Exercise::count) ? 0 : 1;
-    for (size_t k = 0; k < document->size() && k < size_t(Exercise::count); ++k)
-        if (!take(k, (*document)[k])) ++misfits;
+    int misfits = document.size() == size_t(Exercise::count) ? 0 : 1;
+    for (size_t k = 0; k < document.size() && k < size_t(Exercise::count); ++k)
+        if (!take(k, document[k])) ++misfits;
     if (misfits > 0)
-        log.line(name + ": " + std::to_string(document->size()) + " entries, those that do not fit are ignored");
+        log.line(name + ": " + std::to_string(document.size()) + " entries, those that do not fit are ignored");
 }
 
 std::optional<int> wholeCount(const nlohmann::json& value) {
@@ -35,7 +41,7 @@ std::optional<int> wholeCount(const nlohmann::json& value) {
 }  // namespace
 
 CustomChoices::CustomChoices(std::filesystem::path dataDir, platform::Log& log)
-    : log_(log), selectionFile_(dataDir / "myTraining.json"), countsFile_(dataDir / "myCounts.json") {}
+    : log_(log), selectionFile_(dataDir / "myTraining.json", log), countsFile_(dataDir / "myCounts.json", log) {}
 
 ExerciseChoices& CustomChoices::selection() {
     if (!selection_) loadSelection();
@@ -70,7 +76,7 @@ void CustomChoices::loadCounts() {
 bool CustomChoices::storeSelection() {
     nlohmann::json document = nlohmann::json::array();
     for (const auto& choice : selection()) document.push_back(choice.value_or(true) ? "true" : "false");
-    return store(selectionFile_, document);
+    return selectionFile_.save(document);
 }
 
 bool CustomChoices::storeCounts(const ExerciseCounts& counts) {
@@ -82,14 +88,7 @@ bool CustomChoices::storeCounts(const ExerciseCounts& counts) {
         else
             document.push_back("false");
     }
-    return store(countsFile_, document);
-}
-
-bool CustomChoices::store(const JsonFile& file, const nlohmann::json& document) {
-    std::string error;
-    if (file.write(document, error)) return true;
-    log_.line(file.path().filename().string() + ": could not be written: " + error);
-    return false;
+    return countsFile_.save(document);
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app/data/exercise.h"
-#include "app/data/jsonFile.h"
+#include "platform/JsonFile.h"
 #include "platform/Log.h"
 
 namespace app {
@@ -36,11 +36,10 @@ public:
 private:
     void loadSelection();
     void loadCounts();
-    bool store(const JsonFile& file, const nlohmann::json& document);
 
     platform::Log& log_;
-    JsonFile selectionFile_;
-    JsonFile countsFile_;
+    platform::JsonFile selectionFile_;
+    platform::JsonFile countsFile_;
     std::optional<ExerciseChoices> selection_;
     std::optional<ExerciseCounts> counts_;
 };

@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/desktop/CommandRunner.h"
-#include "platform/desktop/JsonFile.h"
+#include "platform/JsonFile.h"
 
 namespace platform {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Preferences.h"
-#include "platform/desktop/JsonFile.h"
+#include "platform/JsonFile.h"
 
 namespace platform {
 

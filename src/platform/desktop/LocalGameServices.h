@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/GameServices.h"
 #include "platform/Log.h"
-#include "platform/desktop/JsonFile.h"
+#include "platform/JsonFile.h"
 
 namespace platform {
 

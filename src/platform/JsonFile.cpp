@@ -1,4 +1,4 @@
-#include "platform/desktop/JsonFile.h"
+#include "platform/JsonFile.h"
 
 #include "platform/LeftoverFile.h"
 

@@ -93,6 +93,15 @@ TEST(CommandLine, helpGoesToStdoutAndExitsZero) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST(CommandLine, theProgramLoadsNoLibraryItOpensOnFirstUse) {
+    // The dynamic loader lists what the program loads before it runs, and runs nothing.
+    const ProgramRun run = runPushups({}, "env LD_TRACE_LOADED_OBJECTS=1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("libSDL2-2.0.so"), std::string::npos) << run.out;
+    for (const char* opensLater : {"libSDL2_mixer", "libSDL2_image", "libcurl", "libsecret", "libgio"})
+        EXPECT_EQ(run.out.find(opensLater), std::string::npos) << opensLater << " is loaded at start:\n" << run.out;
+}
+
 TEST(CommandLine, assetsWithoutTheirContentStopStartUpWithOneLine) {
     TempDir empty;
     const ProgramRun run = runPushups({"--offscreen", "--screenshot", (empty / "shot.png").string(), "--assets",

@@ -3,7 +3,12 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
 #include "platform/desktop/FileCredentials.h"
+#include "platform/desktop/SecretServiceCredentials.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -43,4 +48,38 @@ TEST(FileCredentials, ADamagedFileReadsAsEmptyAndIsWrittenAfresh) {
     EXPECT_TRUE(log.contains("damaged"));
     ASSERT_TRUE(store.save("accountPassword", "x"));
     EXPECT_EQ(store.load("accountPassword"), "x");
+}
+
+// Without a session bus the desktop keeps secrets in the user's config directory,
+// and finds that out on the first secret, not when the app starts.
+class DesktopCredentialsWithoutABus : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME"})
+            if (const char* v = std::getenv(name)) saved_.emplace_back(name, v);
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("XDG_CONFIG_HOME");
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+    TempDir config_;
+
+private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST_F(DesktopCredentialsWithoutABus, chooseTheFileOnTheFirstSecretAndKeepItThere) {
+    platform::Log log(platform::Log::Echo::quiet);
+    const auto credentials = platform::makeDesktopCredentials(log);
+    EXPECT_FALSE(log.contains("credentials:")) << "no store is looked for before a secret is asked for";
+    EXPECT_FALSE(credentials->load("accountPassword"));
+    EXPECT_TRUE(log.contains("no secret store answers"));
+    ASSERT_TRUE(credentials->save("accountPassword", "s3cret"));
+    const auto file = config_ / "pushups/credentials.json";
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(platform::FileCredentials(file, log).load("accountPassword"), "s3cret");
+    EXPECT_EQ(credentials->load("accountPassword"), "s3cret");
 }

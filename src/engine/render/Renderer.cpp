@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -17,12 +16,32 @@
 #include "engine/display/Sprite.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
+#include "platform/desktop/ImageLibrary.h"
 
 namespace engine {
 
 namespace {
 
 constexpr size_t kTextCacheLimit = 1024;
+
+// SDL2_image is opened on the first picture decoded or saved; where it cannot be,
+// SDL's error says why.
+const platform::ImageLibrary* images() {
+    std::string missing;
+    const platform::ImageLibrary* library = platform::ImageLibrary::get(missing);
+    if (!library) SDL_SetError("%s", missing.c_str());
+    return library;
+}
+
+SDL_Surface* loadPicture(const std::string& file) {
+    const platform::ImageLibrary* library = images();
+    return library ? library->load(file.c_str()) : nullptr;
+}
+
+bool savePicture(SDL_Surface* surface, const std::string& file) {
+    const platform::ImageLibrary* library = images();
+    return library && library->savePng(surface, file.c_str()) == 0;
+}
 
 SDL_Color toSdl(Color c, float alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::clamp(float(c.a) * alpha, 0.f, 255.f))};
@@ -70,7 +89,6 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
       pictureCacheDir_(std::move(pictureCacheDir)),
       fonts_(fonts),
       log_(log) {
-    if (!(IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG)) log_.line(std::string("render: IMG_Init: ") + IMG_GetError());
     if (target == RenderTarget::window) {
         if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw std::runtime_error(std::string("cannot start video: ") + SDL_GetError());
@@ -231,7 +249,7 @@ bool Renderer::savePng(const std::string& path) {
     SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!shot) return false;
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0 &&
-              IMG_SavePNG(shot, path.c_str()) == 0;
+              savePicture(shot, path);
     SDL_FreeSurface(shot);
     return ok;
 }
@@ -566,7 +584,7 @@ std::vector<SDL_Surface*> Renderer::decode(const Picture& p) const {
 
 std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     std::vector<SDL_Surface*> out;
-    SDL_Surface* loaded = IMG_Load((assetDir_ + "/" + p.path).c_str());
+    SDL_Surface* loaded = loadPicture(assetDir_ + "/" + p.path);
     if (!loaded) return out;
     SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -654,7 +672,7 @@ std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) 
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return std::nullopt;
     static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (std::memcmp(head, signature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) {
-        SDL_Surface* s = IMG_Load((assetDir_ + "/" + path).c_str());
+        SDL_Surface* s = loadPicture(assetDir_ + "/" + path);
         if (!s) return std::nullopt;
         const auto size = std::make_pair(s->w, s->h);
         SDL_FreeSurface(s);

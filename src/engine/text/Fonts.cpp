@@ -1,7 +1,11 @@
 #include "engine/text/Fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -41,6 +45,8 @@ Fonts::Fonts(platform::Log& log) : log_(log) {
 Fonts::~Fonts() {
     for (auto& [key, f] : open_) TTF_CloseFont(f);
     open_.clear();
+    for (auto& [file, bytes] : mapped_)
+        if (bytes.first) munmap(bytes.first, bytes.second);
     if (config_) FcConfigDestroy(config_);
 }
 
@@ -88,7 +94,10 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     if (auto it = open_.find(key); it != open_.end()) return it->second;
     TTF_Font* f = nullptr;
     const std::string file = fileFor(fontName);
-    if (!file.empty()) f = TTF_OpenFont(file.c_str(), sizePx);
+    if (SDL_RWops* bytes = file.empty() ? nullptr : mappedFile(file))
+        f = TTF_OpenFontRW(bytes, 1, sizePx);
+    else if (!file.empty())
+        f = TTF_OpenFont(file.c_str(), sizePx);
     if (!f) {
         // Fall back to the regular face so a missing weight never leaves a hole.
         if (fontName != "Roboto-Regular") return font("Roboto-Regular", sizePx);
@@ -97,6 +106,23 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     }
     open_[key] = f;
     return f;
+}
+
+SDL_RWops* Fonts::mappedFile(const std::string& file) {
+    auto it = mapped_.find(file);
+    if (it == mapped_.end()) {
+        std::pair<void*, size_t> bytes{nullptr, 0};
+        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) bytes = {at, size_t(st.st_size)};
+        }
+        if (fd >= 0) close(fd);
+        it = mapped_.emplace(file, bytes).first;
+    }
+    const auto& [data, size] = it->second;
+    return data ? SDL_RWFromConstMem(data, int(size)) : nullptr;
 }
 
 Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& text) {

@@ -9,6 +9,7 @@
 #include "engine/Geometry.h"
 
 typedef struct _TTF_Font TTF_Font;
+typedef struct SDL_RWops SDL_RWops;
 typedef struct _FcConfig FcConfig;
 
 namespace platform {
@@ -43,12 +44,17 @@ public:
 
 private:
     std::string fileFor(const std::string& fontName);
+    // The font file's bytes, mapped once for all its sizes; null where it cannot be mapped.
+    SDL_RWops* mappedFile(const std::string& file);
     void wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
                        std::vector<std::string>& lines);
 
     platform::Log& log_;
     std::map<std::string, std::string> files_;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    // Font files mapped into memory, by path: every size reads the same pages, without a
+    // system call for each glyph table it looks up.
+    std::map<std::string, std::pair<void*, size_t>> mapped_;
     // Sizes measured so far, by font, pixel size and text: shaping a line is costly, and
     // wrapping and laying out text ask for the same lines again.
     std::unordered_map<std::string, Vec2> measured_;

@@ -59,8 +59,9 @@ void App::start() {
     store_->setWriteFailureHandler([this](StoreProblem problem) { storeMessages_->writeFailed(problem); });
     store_->setReadFailureHandler([this](StoreProblem problem) { storeMessages_->readFailed(problem); });
 
-    // 4-5. The tables; nothing is written into a store that could not be opened.
-    if (store_->isOpen()) store_->createTables();
+    // 4-5 and 12. The tables and the rows that must exist from the first run on;
+    // nothing is written into a store that could not be opened.
+    if (store_->isOpen()) prepareStore(languageForLocale(platform_.device->locale().language));
 
     // 6-7. Language, string lookup, game services gateway.
     fixLanguage();
@@ -76,9 +77,6 @@ void App::start() {
 
     // 11. Hardware keys.
     runtime_.setKeyHandler([this](const engine::KeyEvent& e) { return handleHardwareKey(*ctx_, e); });
-
-    // 12. Rows that must exist from the first run on.
-    if (store_->isOpen()) insertStartRows();
 
     // 13. Constants and the rate-and-exit prompt.
     ctx_->constants = std::make_unique<Constants>(options_.config);
@@ -109,9 +107,7 @@ void App::reopenStore() {
     // Still closed: the user has been told at start-up, the log has the reason.
     if (!store_->isOpen()) return;
     log_.line("store: opened on a later try");
-    store_->createTables();
-    store_->transaction([this](Batch& batch) { batch.insertMissing(settings::language, ctx_->CURRENT_LANGUAGE); });
-    insertStartRows();
+    prepareStore(ctx_->CURRENT_LANGUAGE);
     if (opened.status == Store::OpenStatus::replacedDamaged) tellOpened(opened);
 }
 
@@ -148,9 +144,8 @@ void App::fixLanguage() {
         }
         return;
     }
+    // No row could be read (or none could be written): the device's language.
     ctx_->CURRENT_LANGUAGE = languageForLocale(platform_.device->locale().language);
-    // A row that could not be read may well be there: it is not written over.
-    if (!found.failed) store_->insert(settings::language, ctx_->CURRENT_LANGUAGE);
 }
 
 void App::decideDeviceClass() {
@@ -173,10 +168,12 @@ void App::decideDeviceClass() {
     c.marginAlert = 36 * c.dp;
 }
 
-void App::insertStartRows() {
-    // Each row by name, every start, all in one transaction: a start cut short
-    // leaves none of them or all, and the next start adds whatever is missing.
-    store_->transaction([](Batch& batch) {
+void App::prepareStore(const std::string& language) {
+    // The rows go with the tables, each by name and only where it is missing, every
+    // start: a new store is made with one commit, a start cut short leaves all of them
+    // or none, and the next start adds whatever is missing.
+    store_->createTables([&language](Batch& batch) {
+        batch.insertMissing(settings::language, language);
         batch.insertMissing(statistic::programChange, false);
         batch.insertMissing(settings::notificationEnabled, true);
         batch.insertMissing(settings::notificationDelay, 48);

@@ -33,7 +33,8 @@ public:
 private:
     void fixLanguage();
     void decideDeviceClass();
-    void insertStartRows();
+    // Creates what is missing of the tables and of the rows every store has.
+    void prepareStore(const std::string& language);
     void tellOpened(const Store::OpenResult& opened);
     // Opens a store that start-up could not open, with the tables and start rows.
     void reopenStore();

@@ -7,6 +7,7 @@
 #include "app/utils/localize.h"
 #include "engine/scene/Scene.h"
 #include "support/AppHarness.h"
+#include "support/TempDir.h"
 
 using testing_support::AppHarness;
 using testing_support::AppHarnessOptions;
@@ -48,6 +49,25 @@ TEST(StartUp, NewDatabaseGetsExactlyTheStartRows) {
     EXPECT_EQ(rows(dbPath(h), "statistic"), (Rows{{"programChange", "0"}}));
     EXPECT_EQ(h.ctx().CURRENT_LANGUAGE, "FRA");
     EXPECT_EQ(h.fake().device->fullscreenCalls, 1);
+}
+
+TEST(StartUp, ANewDatabaseIsMadeWithOneCommitAndALaterStartWritesNothing) {
+    // The file's change counter (4 bytes at offset 24) counts the transactions that changed it.
+    const auto commits = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char counter[4] = {};
+        in.seekg(24);
+        in.read(reinterpret_cast<char*>(counter), sizeof counter);
+        return uint32_t(counter[0]) << 24 | uint32_t(counter[1]) << 16 | uint32_t(counter[2]) << 8 | counter[3];
+    };
+    TempDir data;
+    // A consent country: start-up ends on the consent screen, whose answer is no row of the store.
+    AppHarnessOptions o = withLocale("fr", "FR");
+    o.dataDir = data.path();
+    { AppHarness h(o); }
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
+    { AppHarness h(o); }
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
 }
 
 TEST(StartUp, ExistingDatabaseGetsOnlyWhatIsMissing) {

@@ -266,7 +266,7 @@ bool Store::transaction(const std::function<void(Batch&)>& fill) {
     return commit(batch);
 }
 
-bool Store::createTables() {
+bool Store::createTables(const std::function<void(Batch&)>& rows) {
     Batch batch;
     for (const char* sql : createStatements) batch.add(sql);
     // One row per name. A store written before the rule may hold several: the first
@@ -276,6 +276,7 @@ bool Store::createTables() {
         batch.add("DELETE FROM " + name + " WHERE id NOT IN (SELECT MIN(id) FROM " + name + " GROUP BY name);");
         batch.add("CREATE UNIQUE INDEX IF NOT EXISTS " + name + "_name ON " + name + " (name);");
     }
+    if (rows) rows(batch);
     return commit(batch);
 }
 

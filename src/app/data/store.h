@@ -67,8 +67,10 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // The five tables, created when missing, in one transaction; a name has at most
-    // one row in its table, and later rows of a name stored twice are dropped.
-    bool createTables();
+    // one row in its table, and later rows of a name stored twice are dropped. `rows`
+    // adds writes to the same transaction, e.g. the rows a new store must have, so that
+    // a new store is made with a single commit.
+    bool createTables(const std::function<void(Batch&)>& rows = {});
 
     // A row read as missing is not there; a failed read (the database locked past the
     // retries, or gone) says nothing about the row, and nothing may be computed from it.

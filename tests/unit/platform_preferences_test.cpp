@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/desktop/FilePreferences.h"
 #include "support/TempDir.h"
 
@@ -34,6 +38,23 @@ TEST_F(FilePreferencesTest, valuesSurviveANewInstance) {
 TEST_F(FilePreferencesTest, fileHoldsCategoriesOfBooleans) {
     FilePreferences(dir_.path(), log_).setBool("app", "gdpr_result", true);
     EXPECT_EQ(nlohmann::json::parse(std::ifstream(dir_ / "preferences.json")), nlohmann::json::parse(R"({"app":{"gdpr_result":true}})"));
+}
+
+TEST_F(FilePreferencesTest, onlyAChangedValueRewritesTheFile) {
+    // Laid out as the app never writes it: any rewrite would show.
+    const std::string byHand = "{ \"app\": { \"gdpr_result\": true } }";
+    dir_.write("preferences.json", byHand);
+    FilePreferences prefs(dir_.path(), log_);
+    prefs.setBool("app", "gdpr_result", true);
+    const auto text = [&] {
+        std::ifstream in(dir_ / "preferences.json");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(), byHand);
+    prefs.setBool("app", "gdpr_result", false);
+    EXPECT_EQ(nlohmann::json::parse(text()), nlohmann::json::parse(R"({"app":{"gdpr_result":false}})"));
+    prefs.setBool("app", "other", false);  // a new key is written even when it is false
+    EXPECT_EQ(FilePreferences(dir_.path(), log_).getBool("app", "other"), false);
 }
 
 TEST_F(FilePreferencesTest, damagedFileReadsAsEmptyAndIsReplacedOnWrite) {

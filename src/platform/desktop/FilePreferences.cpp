@@ -38,6 +38,8 @@ std::optional<bool> FilePreferences::getBool(const std::string& category, const 
 }
 
 void FilePreferences::setBool(const std::string& category, const std::string& key, bool value) {
+    // A value set to what it is already costs no write and no sync, e.g. at every start.
+    if (getBool(category, key) == value) return;
     values_[category][key] = value;
     file_.save(nlohmann::json(values_));
 }

@@ -10,7 +10,8 @@
 namespace platform {
 
 // Preferences in "preferences.json" of the data directory, {category: {key: bool}}.
-// Read once when constructed; every change rewrites the file.
+// Read once when constructed; every change rewrites the file, a value set again as it
+// was does not.
 class FilePreferences final : public Preferences {
 public:
     FilePreferences(const std::filesystem::path& dataDir, Log& log);

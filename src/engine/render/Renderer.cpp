@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/display/Sprite.h"
+#include "engine/render/PngFile.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
 #include "platform/desktop/ImageLibrary.h"
@@ -584,11 +585,15 @@ std::vector<SDL_Surface*> Renderer::decode(const Picture& p) const {
 
 std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     std::vector<SDL_Surface*> out;
-    SDL_Surface* loaded = loadPicture(assetDir_ + "/" + p.path);
-    if (!loaded) return out;
-    SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    if (!file) return out;
+    const std::string path = assetDir_ + "/" + p.path;
+    SDL_Surface* file = decodePlainPng(path);
+    if (!file) {
+        SDL_Surface* loaded = loadPicture(path);
+        if (!loaded) return out;
+        file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+        if (!file) return out;
+    }
     if (p.frames == 0) {
         out.push_back(cutAndScale(file, {0, 0, file->w, file->h}, p.w, p.h));
     } else if (p.columns > 0 && p.rows > 0 && file->w % p.columns == 0 && file->h % p.rows == 0 &&

@@ -1,0 +1,184 @@
+#include "engine/render/PngFile.h"
+
+#include <SDL.h>
+#include <libdeflate.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kLargestSide = 1u << 14;
+
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+struct Header {
+    uint32_t width = 0, height = 0;
+    int bytesPerPixel = 0;  // 3 for RGB, 4 for RGBA
+};
+
+// The IHDR fields, when they name a kind this decoder reads.
+bool readHeader(const uint8_t* data, uint32_t length, Header& h) {
+    if (length != 13) return false;
+    h.width = bigEndian(data);
+    h.height = bigEndian(data + 4);
+    const uint8_t depth = data[8], colour = data[9], compression = data[10], filter = data[11], interlace = data[12];
+    if (h.width == 0 || h.height == 0 || h.width > kLargestSide || h.height > kLargestSide) return false;
+    if (depth != 8 || compression != 0 || filter != 0 || interlace != 0) return false;
+    if (colour == 2) h.bytesPerPixel = 3;
+    else if (colour == 6) h.bytesPerPixel = 4;
+    else return false;
+    return true;
+}
+
+// The chunks of the file: its header, and its image data joined. False for a damaged
+// file or one with a chunk that changes how pixels read (transparency of RGB, an unknown
+// critical chunk).
+bool readChunks(const std::vector<uint8_t>& file, Header& header, std::vector<uint8_t>& compressed) {
+    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return false;
+    bool sawHeader = false;
+    for (size_t at = 8; at + 12 <= file.size();) {
+        const uint32_t length = bigEndian(&file[at]);
+        if (length > file.size() - at - 12) return false;
+        const uint8_t* type = &file[at + 4];
+        const uint8_t* data = type + 4;
+        if (libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian(data + length)) return false;
+        const auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
+        if (!sawHeader) {
+            if (!is("IHDR") || !readHeader(data, length, header)) return false;
+            sawHeader = true;
+        } else if (is("IDAT")) {
+            compressed.insert(compressed.end(), data, data + length);
+        } else if (is("IEND")) {
+            return !compressed.empty();
+        } else if (is("tRNS") || (!is("PLTE") && (type[0] & 0x20) == 0)) {
+            return false;  // an RGB colour made transparent, or a critical chunk unknown here
+        }
+        at += size_t(length) + 12;
+    }
+    return false;
+}
+
+#if defined(__SSE2__)
+// Paeth for whole pixels at once: the four (or three) samples of a pixel in 16-bit lanes,
+// so the choice of neighbour is made without a branch.
+template <size_t bpp>
+void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
+    const auto load = [&](const uint8_t* p) {
+        uint32_t v = 0;
+        std::memcpy(&v, p, bpp);
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
+    };
+    const auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+    const auto choose = [](__m128i mask, __m128i yes, __m128i no) {
+        return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    };
+    __m128i a = zero, c = zero;
+    for (size_t i = 0; i + bpp <= length; i += bpp) {
+        const __m128i b = load(above + i);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = magnitude(bc), pb = magnitude(ac), pc = magnitude(_mm_add_epi16(bc, ac));
+        const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+        // Ties go to the left sample, then to the one above.
+        const __m128i nearest = choose(_mm_cmpeq_epi16(smallest, pa), a, choose(_mm_cmpeq_epi16(smallest, pb), b, c));
+        a = _mm_and_si128(_mm_add_epi16(load(row + i), nearest), low);
+        const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
+        std::memcpy(row + i, &v, bpp);
+        c = b;
+    }
+}
+#else
+template <size_t bpp>
+void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = above[i], c = i >= bpp ? above[i - bpp] : 0;
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        row[i] = uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+    }
+}
+#endif
+
+// Undoes one row's filter in place; `above` is the row before, already undone (zeros for the first).
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t bpp) {
+    switch (filter) {
+        case 0: return true;
+        case 1:
+            for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+            return true;
+        case 2:
+            for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
+            return true;
+        case 3:
+            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + above[i] / 2);
+            for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] + above[i]) / 2);
+            return true;
+        case 4:
+            if (bpp == 4) unpaeth<4>(row, above, length);
+            else unpaeth<3>(row, above, length);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+SDL_Surface* decodePlainPng(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+    if (size <= 0) return nullptr;
+    std::vector<uint8_t> file(static_cast<size_t>(size));
+    if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(file.data()), size)) return nullptr;
+    Header h;
+    std::vector<uint8_t> compressed;
+    if (!readChunks(file, h, compressed)) return nullptr;
+
+    const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp;
+    // Every byte is written by the inflater before it is read.
+    const size_t rawBytes = h.height * (rowBytes + 1);
+    const std::unique_ptr<uint8_t[]> raw(new uint8_t[rawBytes]);
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+    size_t produced = 0;
+    if (!inflater || libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(),
+                                                rawBytes, &produced) != LIBDEFLATE_SUCCESS ||
+        produced != rawBytes)
+        return nullptr;
+
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    const uint8_t* above = zeros.data();
+    for (uint32_t y = 0; y < h.height; ++y) {
+        uint8_t* line = &raw[y * (rowBytes + 1)];
+        uint8_t* row = line + 1;
+        if (!unfilter(line[0], row, above, rowBytes, bpp)) {
+            SDL_FreeSurface(out);
+            return nullptr;
+        }
+        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        if (bpp == 4)
+            for (uint32_t x = 0; x < h.width; ++x, row += 4)
+                pixels[x] = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        else
+            for (uint32_t x = 0; x < h.width; ++x, row += 3)
+                pixels[x] = 0xFF000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        above = line + 1;
+    }
+    return out;
+}
+
+}  // namespace engine

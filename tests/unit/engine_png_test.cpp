@@ -1,0 +1,210 @@
+// The app's own PNG reader: every picture the generator wrote reads to the same pixels
+// as through SDL_image, and any other kind of file, or a damaged one, is left to it.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/PngFile.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using engine::decodePlainPng;
+
+namespace {
+
+fs::path assetDir() {
+    if (const char* env = std::getenv("PUSHUPS_ASSETS"); env && *env) return env;
+    return PUSHUPS_TEST_ASSET_DIR;
+}
+
+SDL_Surface* throughSdlImage(const fs::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return argb;
+}
+
+// The first row and column where two surfaces differ, or "" when their pixels are the same.
+std::string difference(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h)
+        return "size " + std::to_string(a->w) + "x" + std::to_string(a->h) + " vs " + std::to_string(b->w) + "x" +
+               std::to_string(b->h);
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) + y * a->pitch);
+        const auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) + y * b->pitch);
+        for (int x = 0; x < a->w; ++x)
+            if (ra[x] != rb[x]) return "pixel " + std::to_string(x) + "," + std::to_string(y);
+    }
+    return "";
+}
+
+std::vector<uint8_t> readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::vector<uint8_t>& bytes) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+uint32_t bigEndian(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Where the data of the first chunk of `type` starts, and its length.
+std::pair<size_t, uint32_t> chunk(const std::vector<uint8_t>& png, const char* type) {
+    for (size_t at = 8; at + 12 <= png.size(); at += 12 + bigEndian(&png[at]))
+        if (std::memcmp(&png[at + 4], type, 4) == 0) return {at + 8, bigEndian(&png[at])};
+    ADD_FAILURE() << "no " << type << " chunk";
+    return {0, 0};
+}
+
+// Writes the chunk's checksum again after its data was changed, so only the change is wrong.
+void resealChunk(std::vector<uint8_t>& png, const char* type) {
+    const auto [data, length] = chunk(png, type);
+    const uint32_t crc = libdeflate_crc32(0, &png[data - 4], size_t(length) + 4);
+    for (int i = 0; i < 4; ++i) png[data + length + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+}
+
+void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    const auto appendNumber = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) png.push_back(uint8_t(v >> (24 - 8 * i)));
+    };
+    appendNumber(uint32_t(data.size()));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    appendNumber(libdeflate_crc32(0, &png[start], data.size() + 4));
+}
+
+// A PNG of the rows given as they stand in the file: a filter byte, then the filtered samples.
+std::vector<uint8_t> pngOf(uint32_t width, uint32_t height, uint8_t colourType, const std::vector<uint8_t>& rows) {
+    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<uint8_t> header;
+    for (uint32_t v : {width, height})
+        for (int i = 0; i < 4; ++i) header.push_back(uint8_t(v >> (24 - 8 * i)));
+    header.insert(header.end(), {8, colourType, 0, 0, 0});
+    appendChunk(png, "IHDR", header);
+    libdeflate_compressor* deflater = libdeflate_alloc_compressor(6);
+    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(deflater, rows.size()));
+    compressed.resize(libdeflate_zlib_compress(deflater, rows.data(), rows.size(), compressed.data(), compressed.size()));
+    libdeflate_free_compressor(deflater);
+    appendChunk(png, "IDAT", compressed);
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+}  // namespace
+
+TEST(PngFile, EachRowFilterIsUndoneAsSdlImageUndoesIt) {
+    // Random samples under every filter in turn: ties between neighbours come up often.
+    struct Case {
+        const char* kind;
+        uint8_t colourType;
+        uint32_t bytesPerPixel;
+    } cases[] = {{"RGBA", 6, 4}, {"RGB", 2, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const uint32_t width = 61, height = 40;
+        std::mt19937 random(7);
+        std::vector<uint8_t> rows;
+        for (uint32_t y = 0; y < height; ++y) {
+            rows.push_back(uint8_t(y % 5));
+            for (uint32_t i = 0; i < width * c.bytesPerPixel; ++i) rows.push_back(uint8_t(random() % 8 * 32));
+        }
+        TempDir dir;
+        const fs::path file = dir / "filters.png";
+        writeBytes(file, pngOf(width, height, c.colourType, rows));
+        SDL_Surface* ours = decodePlainPng(file.string());
+        SDL_Surface* theirs = throughSdlImage(file);
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_NE(ours, nullptr);
+        EXPECT_EQ(difference(ours, theirs), "");
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+    }
+}
+
+TEST(PngFile, EveryGeneratedPictureReadsAsThroughSdlImage) {
+    size_t pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assetDir())) {
+        if (entry.path().extension() != ".png") continue;
+        SCOPED_TRACE(entry.path().string());
+        SDL_Surface* ours = decodePlainPng(entry.path().string());
+        SDL_Surface* theirs = throughSdlImage(entry.path());
+        ASSERT_NE(theirs, nullptr);
+        ASSERT_NE(ours, nullptr) << "a generated picture went to the general loader";
+        EXPECT_EQ(ours->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
+        EXPECT_EQ(difference(ours, theirs), "");
+        SDL_FreeSurface(ours);
+        SDL_FreeSurface(theirs);
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 50u);
+}
+
+TEST(PngFile, OtherKindsAndDamagedFilesAreLeftToTheGeneralLoader) {
+    // A small generated picture with transparency and several row filters to spoil.
+    const std::vector<uint8_t> good = readBytes(assetDir() / "images/kubok.png");
+    ASSERT_FALSE(good.empty());
+    struct Case {
+        const char* file;
+        std::function<void(const fs::path&)> write;
+    } cases[] = {
+        {"a palette picture",
+         [](const fs::path& p) {
+             SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 8, SDL_PIXELFORMAT_INDEX8);
+             ASSERT_NE(s, nullptr);
+             const SDL_Color colours[2] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+             SDL_SetPaletteColors(s->format->palette, colours, 0, 2);
+             EXPECT_EQ(IMG_SavePNG(s, p.c_str()), 0);
+             SDL_FreeSurface(s);
+         }},
+        {"a picture cut short", [&](const fs::path& p) { writeBytes(p, {good.begin(), good.begin() + long(good.size() / 2)}); }},
+        {"a changed byte of image data",
+         [&](const fs::path& p) {
+             std::vector<uint8_t> bad = good;
+             bad[chunk(bad, "IDAT").first + 40] ^= 0x5A;
+             writeBytes(p, bad);
+         }},
+        {"changed image data under a checksum made for it",
+         [&](const fs::path& p) {
+             std::vector<uint8_t> bad = good;
+             const auto [data, length] = chunk(bad, "IDAT");
+             for (uint32_t i = 2; i < length; i += 7) bad[data + i] ^= 0xFF;
+             resealChunk(bad, "IDAT");
+             writeBytes(p, bad);
+         }},
+        {"16 bits a sample",
+         [&](const fs::path& p) {
+             std::vector<uint8_t> other = good;
+             other[chunk(other, "IHDR").first + 8] = 16;
+             resealChunk(other, "IHDR");
+             writeBytes(p, other);
+         }},
+        {"not a picture", [](const fs::path& p) { writeBytes(p, {'n', 'o', 't', ' ', 'a', ' ', 'P', 'N', 'G'}); }},
+        {"no file", [](const fs::path&) {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        const fs::path file = dir / "picture.png";
+        c.write(file);
+        SDL_Surface* s = decodePlainPng(file.string());
+        EXPECT_EQ(s, nullptr);
+        SDL_FreeSurface(s);
+    }
+}

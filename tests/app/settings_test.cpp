@@ -7,6 +7,7 @@
 #include "app/data/store.h"
 #include "app/scenes/NotificationsScene.h"
 #include "app/scenes/home/HomeScene.h"
+#include "app/utils/askingPopup.h"
 #include "app/utils/nextTraining.h"
 #include "engine/widgets/Stepper.h"
 #include "engine/widgets/Switch.h"
@@ -93,6 +94,29 @@ TEST(Settings, AStoreWithoutTheSevenRowsGetsTheirDefaults) {
     for (const char* key : {"switchOnNotification", "interval", "auto_mode_explain", "auto_training_mode",
                             "sensor_mode", "sensor_mode_desktop", "vibro_mode", "warm_up_mode", "stretch_up_mode", "apply"})
         EXPECT_TRUE(h.shows(h.ctx().str(key))) << key;
+}
+
+TEST(Settings, TheRowsTheStoreLacksAreAddedTogetherOrNotAtAll) {
+    AppHarness h(withSettings());
+    const auto run = [&](const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((h.dataDirectory() / "pushups.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+        sqlite3_close(db);
+    };
+    // The store refuses the last of the rows, as a stop just before it would have cut it.
+    run("CREATE TRIGGER refuse BEFORE INSERT ON settings WHEN NEW.name = 'is_stretch' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    openSettings(h);
+    const std::map<std::string, std::string> added{
+        {"SensorMode", "false"}, {"vibro", "true"}, {"warm_up", "true"}, {"is_stretch", "true"}};
+    for (const auto& [key, value] : added) EXPECT_EQ(h.setting(key), std::nullopt) << key;
+
+    run("DROP TRIGGER refuse;");
+    while (h.popupShown()) h.ctx().askPopup->destroy();
+    h.ctx().gotoScene(app::HomeScene::name);
+    openSettings(h);
+    for (const auto& [key, value] : added) EXPECT_EQ(h.setting(key).value_or("missing"), value) << key;
 }
 
 TEST(Settings, StoredValuesShowAndBackDiscardsChanges) {

@@ -1,5 +1,6 @@
 #include "app/scenes/NotificationsScene.h"
 
+#include "app/data/batch.h"
 #include "app/data/store.h"
 #include "app/scenes/home/HomeScene.h"
 #include "app/utils/nextTraining.h"
@@ -62,19 +63,22 @@ void NotificationsScene::create(const nlohmann::json&) {
 }
 
 void NotificationsScene::readSettings() {
-    remindersOn_ = readOrInsert(reminders, known_[0]);
+    // The rows the store lacks are added in one transaction, not one each.
+    Batch missing;
+    remindersOn_ = readOrAdd(reminders, known_[0], missing);
     const auto interval = ctx.store.lookup(settings::notificationDelay);
     known_[1] = !interval.failed;
     interval_ = interval.value.value_or(settings::notificationDelay.fallback);
-    if (!interval.failed && !interval.value) ctx.store.insert(settings::notificationDelay, interval_);
-    for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrInsert(modes[i], known_[i + 2]);
+    if (!interval.failed && !interval.value) missing.insert(settings::notificationDelay, interval_);
+    for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrAdd(modes[i], known_[i + 2], missing);
+    if (!missing.statements().empty()) ctx.store.commit(missing);
 }
 
-bool NotificationsScene::readOrInsert(const Toggle& toggle, bool& known) {
+bool NotificationsScene::readOrAdd(const Toggle& toggle, bool& known, Batch& missing) {
     const auto found = ctx.store.lookup(toggle.value);
     known = !found.failed;
     if (found.value) return *found.value;
-    if (known) ctx.store.insert(toggle.value, toggle.inserted);
+    if (known) missing.insert(toggle.value, toggle.inserted);
     return toggle.inserted;
 }
 

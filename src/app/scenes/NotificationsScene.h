@@ -11,6 +11,8 @@ class Text;
 
 namespace app {
 
+class Batch;
+
 // The settings screen: reminders, their interval and the five training modes.
 // Changes are working values until `apply` stores them all; back discards them.
 class NotificationsScene : public AppScene {
@@ -35,7 +37,7 @@ public:
 
 private:
     void readSettings();
-    bool readOrInsert(const Toggle& toggle, bool& known);
+    bool readOrAdd(const Toggle& toggle, bool& known, Batch& missing);
     float addSwitchRow(engine::Group& parent, float top, const Toggle& toggle, bool& value, bool& known);
     float addIntervalRow(engine::Group& parent, float top);
     void apply();

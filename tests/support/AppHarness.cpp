@@ -52,6 +52,9 @@ AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform
     ro.target = engine::RenderTarget::offscreen;
     ro.assetDir = assets;
     ro.drawEveryFrame = false;
+    // Pictures are kept at their drawn size in the data directory, as the app keeps them.
+    ro.pictureCacheDir = (dataDir / "picture-cache").string();
+    std::filesystem::create_directories(ro.pictureCacheDir);
     // Refused writes are retried without waiting: virtual time, no real sleep.
     running = std::make_unique<app::RunningApp>(
         platform, log, ro,

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/display/Circle.h"
@@ -395,6 +396,78 @@ TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChan
         ASSERT_EQ(kept.size(), 1u);
         c.change(picture, kept.front());
         EXPECT_EQ(drawnThroughCache(assets.path(), cache.path()), c.second);
+    }
+}
+
+// A sheet of 2 x 2 frames of 40 x 40 pixels: red, green, blue, yellow.
+void writeSheet(const std::filesystem::path& file) {
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 80, 80, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int i = 0; i < 4; ++i) {
+        const SDL_Rect r{i % 2 * 40, i / 2 * 40, 40, 40};
+        SDL_FillRect(s, &r, colours[i]);
+    }
+    EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+// Draws one frame of the sheet 20 x 20 pixels large: its centre pixel.
+Color drawnFrame(Renderer& r, int frame) {
+    r.beginFrame(Color::rgb(0x000000), 0);
+    r.drawSheetFrame(Affine{}, {0, 0, 20, 20}, ImageSheet{"images/sheet.png", 2, 2, 4}, frame, 1);
+    return r.pixel(10, 10);
+}
+
+TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
+    using Path = std::filesystem::path;
+    constexpr size_t frameBytes = 20 * 20 * 4;
+    const Color red = Color::rgb(0xFF0000), green = Color::rgb(0x00FF00), blue = Color::rgb(0x0000FF),
+                yellow = Color::rgb(0xFFFF00), white = Color::rgb(0xFFFFFF);
+    struct Case {
+        const char* between;  // what befalls the kept sheet once frames 1 and 2 are drawn
+        std::function<void(const Path& kept)> change;
+        Color third;  // frame 3 as drawn then, and at the next start
+    } cases[] = {
+        {"nothing; frame 3 comes from the kept pixels",
+         [](const Path& kept) {
+             // Paint kept frame 3 white: it must be shown, not decoded from the file.
+             std::fstream f(kept, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(-std::streamoff(2 * frameBytes), std::ios::end);
+             const std::vector<uint32_t> paint(frameBytes / 4, 0xFFFFFFFFu);
+             f.write(reinterpret_cast<const char*>(paint.data()), std::streamsize(frameBytes));
+         },
+         white},
+        {"the kept file was removed", [](const Path& kept) { std::filesystem::remove(kept); }, blue},
+        {"the kept file was cut short", [](const Path& kept) { std::filesystem::resize_file(kept, 40); }, blue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        TempDir assets, cache;
+        std::filesystem::create_directories(assets / "images");
+        writeSheet(assets / "images/sheet.png");
+        platform::Log log(platform::Log::Echo::quiet);
+        Fonts fonts(log);
+        const auto start = [&] {
+            return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
+                                              WindowRenderer::automatic, cache.path().string());
+        };
+        auto first = start();
+        EXPECT_EQ(drawnFrame(*first, 1), red);
+        EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
+        EXPECT_EQ(drawnFrame(*first, 2), green);
+        EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
+        std::vector<Path> kept(std::filesystem::directory_iterator(cache.path()), {});
+        ASSERT_EQ(kept.size(), 1u);
+        c.change(kept.front());
+        EXPECT_EQ(drawnFrame(*first, 3), c.third);
+        EXPECT_EQ(first->pictureMemory().decodedBytes, 3 * frameBytes);
+        EXPECT_EQ(drawnFrame(*first, 1), red);  // made once, drawn again
+        first.reset();
+
+        auto next = start();
+        EXPECT_EQ(drawnFrame(*next, 4), yellow);
+        EXPECT_EQ(next->pictureMemory().decodedBytes, frameBytes);
+        EXPECT_EQ(drawnFrame(*next, 3), c.third);
     }
 }
 

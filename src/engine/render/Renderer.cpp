@@ -521,35 +521,34 @@ bool sourceStamp(const std::string& file, CacheHeader& h) {
     return true;
 }
 
-// The frames kept for `p`, or none when the file is missing, stale or not what `p` asks for.
-std::vector<SDL_Surface*> readCache(const std::string& cacheFile, const CacheHeader& expected,
-                                    const Renderer::Picture& p) {
-    std::vector<SDL_Surface*> out;
+// Frame `index` of the pixels kept for `p`, or none when the file is missing, stale, cut
+// short or not what `p` asks for.
+SDL_Surface* readKeptFrame(const std::string& cacheFile, const CacheHeader& expected, const Renderer::Picture& p,
+                           size_t index) {
     std::ifstream in(cacheFile, std::ios::binary);
     CacheHeader h;
     // A kept frame is never larger than the box it was scaled down to.
     const int maxW = p.w > 0 ? p.w : 16384, maxH = p.h > 0 ? p.h : 16384;
     if (!in.read(reinterpret_cast<char*>(&h), sizeof h) || std::memcmp(h.magic, expected.magic, 4) != 0 ||
         h.sourceBytes != expected.sourceBytes || h.sourceTime != expected.sourceTime ||
-        h.frames != std::max(1, p.frames) || h.w <= 0 || h.h <= 0 || h.w > maxW || h.h > maxH)
-        return out;
-    for (int i = 0; i < h.frames; ++i) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, SDL_PIXELFORMAT_ARGB8888);
-        bool ok = s != nullptr;
-        for (int y = 0; ok && y < h.h; ++y)
-            ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(h.w) * 4));
-        if (!ok) {
-            SDL_FreeSurface(s);
-            for (SDL_Surface* f : out) SDL_FreeSurface(f);
-            return {};
-        }
-        out.push_back(s);
-    }
-    return out;
+        h.frames != std::max(1, p.frames) || index >= size_t(h.frames) || h.w <= 0 || h.h <= 0 || h.w > maxW ||
+        h.h > maxH)
+        return nullptr;
+    const std::streamoff frameBytes = std::streamoff(h.w) * h.h * 4;
+    if (!in.seekg(0, std::ios::end) || in.tellg() != std::streamoff(sizeof h) + h.frames * frameBytes ||
+        !in.seekg(std::streamoff(sizeof h) + std::streamoff(index) * frameBytes))
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s != nullptr;
+    for (int y = 0; ok && y < h.h; ++y)
+        ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(h.w) * 4));
+    if (ok) return s;
+    SDL_FreeSurface(s);
+    return nullptr;
 }
 
-// Written beside and renamed, so a reader never sees half a file.
-void writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<SDL_Surface*>& frames) {
+// Written beside and renamed, so a reader never sees half a file; false when it could not be kept.
+bool writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<SDL_Surface*>& frames) {
     h.frames = int32_t(frames.size());
     h.w = frames.front()->w;
     h.h = frames.front()->h;
@@ -557,30 +556,46 @@ void writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<S
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        for (SDL_Surface* s : frames)
-            for (int y = 0; y < s->h; ++y)
-                out.write(static_cast<const char*>(s->pixels) + y * s->pitch, std::streamsize(s->w) * 4);
-        if (!out) return;
+        for (SDL_Surface* s : frames) {
+            const std::streamsize row = std::streamsize(s->w) * 4;
+            // Rows without padding go in one piece: one write instead of one per row.
+            if (s->pitch == row) out.write(static_cast<const char*>(s->pixels), row * s->h);
+            else
+                for (int y = 0; y < s->h; ++y) out.write(static_cast<const char*>(s->pixels) + y * s->pitch, row);
+        }
+        out.close();
+        if (!out) return false;
     }
     std::error_code ec;
     std::filesystem::rename(part, cacheFile, ec);
+    return !ec;
 }
 
 }  // namespace
 
-std::vector<SDL_Surface*> Renderer::decode(const Picture& p) const {
+Renderer::Decoded Renderer::decode(const Picture& p, size_t frame) const {
     const std::string source = assetDir_ + "/" + p.path;
     CacheHeader stamp;
-    if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return decodeFile(p);
+    if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return {decodeFile(p)};
     const std::string cacheFile = pictureCacheDir_ + "/" + cacheName(p);
-    std::vector<SDL_Surface*> out = readCache(cacheFile, stamp, p);
-    if (!out.empty()) return out;
-    out = decodeFile(p);
-    const bool whole = !out.empty() && std::all_of(out.begin(), out.end(), [&](SDL_Surface* s) {
-        return s && s->w == out.front()->w && s->h == out.front()->h;
+    const size_t count = size_t(std::max(1, p.frames));
+    if (SDL_Surface* kept = readKeptFrame(cacheFile, stamp, p, frame)) {
+        Decoded d{std::vector<SDL_Surface*>(count, nullptr), true};
+        d.frames[frame] = kept;
+        return d;
+    }
+    Decoded d{decodeFile(p)};
+    const bool whole = !d.frames.empty() && std::all_of(d.frames.begin(), d.frames.end(), [&](SDL_Surface* s) {
+        return s && s->w == d.frames.front()->w && s->h == d.frames.front()->h;
     });
-    if (whole) writeCache(cacheFile, stamp, out);
-    return out;
+    d.kept = whole && writeCache(cacheFile, stamp, d.frames);
+    // Once kept, the frames not asked for wait in the file until they are drawn.
+    for (size_t i = 0; d.kept && i < d.frames.size(); ++i)
+        if (i != frame) {
+            SDL_FreeSurface(d.frames[i]);
+            d.frames[i] = nullptr;
+        }
+    return d;
 }
 
 std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
@@ -613,12 +628,13 @@ Renderer::Texture Renderer::makeTexture(SDL_Surface* surface) {
     return t;
 }
 
-void Renderer::adopt(const Picture& picture, std::vector<SDL_Surface*> decoded) {
+void Renderer::adopt(const Picture& picture, Decoded decoded) {
     Frames frames;
-    bool complete = !decoded.empty();
-    for (SDL_Surface* s : decoded) {
-        if (s) frames.push_back(makeTexture(s));
-        complete = complete && s && frames.back().texture;
+    bool complete = !decoded.frames.empty();
+    for (SDL_Surface* s : decoded.frames) {
+        // A frame left in the picture cache gets its texture when it is first drawn.
+        frames.push_back(s ? makeTexture(s) : Texture{});
+        complete = complete && (s ? frames.back().texture != nullptr : decoded.kept);
         SDL_FreeSurface(s);
     }
     if (!complete) {
@@ -632,11 +648,23 @@ void Renderer::adopt(const Picture& picture, std::vector<SDL_Surface*> decoded) 
     pictures_[picture] = std::move(frames);
 }
 
-const Renderer::Frames& Renderer::frames(const Picture& picture) {
+const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) {
     auto found = pictures_.find(picture);
-    if (found != pictures_.end()) return found->second;
-    adopt(picture, decode(picture));
-    return pictures_[picture];
+    if (found == pictures_.end()) {
+        adopt(picture, decode(picture, index));
+        found = pictures_.find(picture);
+    }
+    Frames& frames = found->second;
+    if (index >= frames.size()) return nullptr;
+    if (!frames[index].texture) {
+        // From the picture cache; should that fail, the file is decoded again and every missing frame made.
+        Decoded d = decode(picture, index);
+        for (size_t i = 0; i < d.frames.size(); ++i) {
+            if (d.frames[i] && i < frames.size() && !frames[i].texture) frames[i] = makeTexture(d.frames[i]);
+            SDL_FreeSurface(d.frames[i]);
+        }
+    }
+    return frames[index].texture ? &frames[index] : nullptr;
 }
 
 void Renderer::prefetch(const std::vector<Picture>& pictures) {
@@ -649,11 +677,11 @@ void Renderer::prefetch(const std::vector<Picture>& pictures) {
     if (todo.size() < 2) return;
     // Decoding and scaling are thread-safe; textures are made on this thread afterwards.
     const size_t workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    std::vector<std::vector<SDL_Surface*>> decoded(todo.size());
+    std::vector<Decoded> decoded(todo.size());
     std::vector<std::future<void>> running;
     for (size_t w = 0; w < workers; ++w)
         running.push_back(std::async(std::launch::async, [&, w] {
-            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = decode(todo[i]);
+            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = decode(todo[i], 0);
         }));
     for (auto& r : running) r.get();
     for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], std::move(decoded[i]));
@@ -725,17 +753,17 @@ void Renderer::drawImage(const Affine& world, const Bounds& box, const std::stri
     // A picture outside the view (a closed side menu) is neither decoded nor drawn.
     if (outsideView(world, box)) return;
     // A part of a picture is cut from the file as it is.
-    const Frames& f = frames(source ? Picture{path} : pictureFor(path, box));
-    if (f.empty()) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
-    drawTexture(f.front(), world, box, source, tint, alpha);
+    const Texture* t = frameTexture(source ? Picture{path} : pictureFor(path, box), 0);
+    if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    drawTexture(*t, world, box, source, tint, alpha);
 }
 
 void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame,
                               float alpha) {
     if (outsideView(world, box)) return;
-    const Frames& f = frames(pictureFor(sheet, box));
-    if (frame < 1 || frame > int(f.size())) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
-    drawTexture(f[size_t(frame - 1)], world, box, std::nullopt, Color{}, alpha);
+    const Texture* t = frame < 1 ? nullptr : frameTexture(pictureFor(sheet, box), size_t(frame - 1));
+    if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
+    drawTexture(*t, world, box, std::nullopt, Color{}, alpha);
 }
 
 void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,

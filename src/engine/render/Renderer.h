@@ -118,12 +118,19 @@ private:
         bool opaque = false;  // every pixel fully covering: copied without blending
         mutable float drawnW = 0, drawnH = 0;  // largest destination so far
     };
-    // One texture for a picture, one per frame for a sheet; empty when unreadable.
+    // One texture for a picture, one per frame for a sheet; empty when unreadable. A frame
+    // without a texture waits in the picture cache until it is first drawn.
     using Frames = std::vector<Texture>;
-    const Frames& frames(const Picture& picture);
-    std::vector<SDL_Surface*> decode(const Picture& picture) const;
+    // The texture of one frame (0 for a plain picture), made now if need be; none when unreadable.
+    const Texture* frameTexture(const Picture& picture, size_t index);
+    struct Decoded {
+        std::vector<SDL_Surface*> frames;  // null: a frame left in the picture cache
+        bool kept = false;                 // every frame of the picture is in the picture cache
+    };
+    // Frame `frame` of the picture; the others too when they cannot be left in the picture cache.
+    Decoded decode(const Picture& picture, size_t frame) const;
     std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
-    void adopt(const Picture& picture, std::vector<SDL_Surface*> decoded);
+    void adopt(const Picture& picture, Decoded decoded);
     Texture makeTexture(SDL_Surface* surface);
     void applyClip();
     void setFillBlend(uint8_t alpha);

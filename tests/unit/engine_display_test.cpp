@@ -589,6 +589,32 @@ TEST(Rendering, RingsAndStrokedBoxesDrawTheirEdgeOnly) {
     }
 }
 
+TEST(Fonts, SizesAskedForInTurnMeasureAsEachSizeOnItsOwn) {
+    struct Use {
+        const char* font;
+        int sizePx;
+        const char* text;
+    };
+    // Sizes and weights in turn, as the lines of a screen ask for them; a text comes back
+    // at a size it was first measured at.
+    const Use uses[] = {{"Roboto-Regular", 14, "Rest two days"}, {"Roboto-Medium", 30, "Day 3"},
+                        {"Roboto-Regular", 40, "Rest two days"}, {"Roboto-Regular", 14, "then test again"},
+                        {"Roboto-Medium", 12, "Day 3"},          {"Roboto-Regular", 40, "then test again"}};
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts inTurn(log);
+    for (const Use& use : uses) {
+        SCOPED_TRACE(std::string(use.font) + " " + std::to_string(use.sizePx) + " " + use.text);
+        const Vec2 measured = inTurn.measure(use.font, use.sizePx, use.text);
+        const int lineHeight = inTurn.lineHeight(use.font, use.sizePx);
+        Fonts alone(log);
+        EXPECT_EQ(measured.x, alone.measure(use.font, use.sizePx, use.text).x);
+        EXPECT_EQ(measured.y, alone.measure(use.font, use.sizePx, use.text).y);
+        EXPECT_EQ(lineHeight, alone.lineHeight(use.font, use.sizePx));
+    }
+    EXPECT_LT(inTurn.measure("Roboto-Regular", 14, "Rest two days").x,
+              inTurn.measure("Roboto-Regular", 40, "Rest two days").x);
+}
+
 TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {
     platform::Log log(platform::Log::Echo::quiet);
     Fonts fonts(log);

@@ -43,7 +43,7 @@ Fonts::Fonts(platform::Log& log) : log_(log) {
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, f] : open_) TTF_CloseFont(f);
+    for (auto& [name, f] : open_) TTF_CloseFont(f.font);
     open_.clear();
     for (auto& [file, bytes] : mapped_)
         if (bytes.first) munmap(bytes.first, bytes.second);
@@ -90,8 +90,14 @@ void Fonts::require(const std::string& fontName) {
 
 TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     sizePx = std::max(1, sizePx);
-    const auto key = std::make_pair(fontName, sizePx);
-    if (auto it = open_.find(key); it != open_.end()) return it->second;
+    if (auto it = open_.find(fontName); it != open_.end()) {
+        OpenFont& open = it->second;
+        if (open.sizePx != sizePx) {
+            if (TTF_SetFontSize(open.font, sizePx) != 0) return nullptr;
+            open.sizePx = sizePx;
+        }
+        return open.font;
+    }
     TTF_Font* f = nullptr;
     const std::string file = fileFor(fontName);
     if (SDL_RWops* bytes = file.empty() ? nullptr : mappedFile(file))
@@ -104,7 +110,7 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
         log_.line("fonts: cannot open " + fontName + " " + (file.empty() ? "(not installed)" : file));
         return nullptr;
     }
-    open_[key] = f;
+    open_[fontName] = {f, sizePx};
     return f;
 }
 

@@ -24,8 +24,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The app's fonts by name ("Roboto-Regular", "Roboto-Medium", "Roboto-Bold"),
-// found through fontconfig, opened per pixel size and kept.
+// The app's fonts by name ("Roboto-Regular", "Roboto-Medium", "Roboto-Bold"), each
+// opened once and set to the pixel size of each use: a face of its own per size would
+// load and analyse the same font again (FreeType's hinting, HarfBuzz's copies of its
+// tables and its shaping plan) for every size a screen uses.
 class Fonts {
 public:
     explicit Fonts(platform::Log& log);
@@ -35,6 +37,7 @@ public:
 
     // Throws FontMissing naming the Debian package to install.
     void require(const std::string& fontName);
+    // The font, set to `sizePx` until a later call asks for another size of it.
     TTF_Font* font(const std::string& fontName, int sizePx);
     Vec2 measure(const std::string& fontName, int sizePx, const std::string& text);
     int lineHeight(const std::string& fontName, int sizePx);
@@ -51,9 +54,13 @@ private:
 
     platform::Log& log_;
     std::map<std::string, std::string> files_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
-    // Font files mapped into memory, by path: every size reads the same pages, without a
-    // system call for each glyph table it looks up.
+    struct OpenFont {
+        TTF_Font* font;
+        int sizePx;  // the size it is set to now
+    };
+    std::map<std::string, OpenFont> open_;
+    // Font files mapped into memory, by path: a face reads its tables there, without a
+    // system call for each one it looks up.
     std::map<std::string, std::pair<void*, size_t>> mapped_;
     // Sizes measured so far, by font, pixel size and text: shaping a line is costly, and
     // wrapping and laying out text ask for the same lines again.

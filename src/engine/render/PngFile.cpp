@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -147,37 +148,55 @@ SDL_Surface* decodePlainPng(const std::string& path) {
     if (!readChunks(file, h, compressed)) return nullptr;
 
     const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp;
-    // Every byte is written by the inflater before it is read.
-    const size_t rawBytes = h.height * (rowBytes + 1);
-    const std::unique_ptr<uint8_t[]> raw(new uint8_t[rawBytes]);
+    const size_t rawBytes = h.height * (rowBytes + 1), pixelBytes = size_t(h.width) * h.height * 4;
+    // One buffer holds the inflated rows and then, in their place, the surface's pixels:
+    // no second picture-sized block to allocate and clear. Every byte is written by the
+    // inflater before it is read.
+    std::unique_ptr<uint8_t, void (*)(void*)> buffer(static_cast<uint8_t*>(SDL_malloc(std::max(rawBytes, pixelBytes))),
+                                                     SDL_free);
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
         libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
     size_t produced = 0;
-    if (!inflater || libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.get(),
-                                                rawBytes, &produced) != LIBDEFLATE_SUCCESS ||
+    if (!buffer || !inflater ||
+        libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
+                                   &produced) != LIBDEFLATE_SUCCESS ||
         produced != rawBytes)
         return nullptr;
 
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
+    uint8_t* raw = buffer.get();
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const uint8_t* above = zeros.data();
     for (uint32_t y = 0; y < h.height; ++y) {
-        uint8_t* line = &raw[y * (rowBytes + 1)];
-        uint8_t* row = line + 1;
-        if (!unfilter(line[0], row, above, rowBytes, bpp)) {
-            SDL_FreeSurface(out);
-            return nullptr;
-        }
-        auto* pixels = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
-        if (bpp == 4)
-            for (uint32_t x = 0; x < h.width; ++x, row += 4)
-                pixels[x] = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
-        else
-            for (uint32_t x = 0; x < h.width; ++x, row += 3)
-                pixels[x] = 0xFF000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        uint8_t* line = raw + y * (rowBytes + 1);
+        if (!unfilter(line[0], line + 1, above, rowBytes, bpp)) return nullptr;
         above = line + 1;
     }
+    // Each pixel moves to its place as ARGB: RGBA pixels only move towards the start of
+    // the buffer, so they go first to last; RGB pixels only move towards its end, so they
+    // go last to first.
+    const size_t w = h.width;
+    const auto row = [&](size_t y) { return raw + y * (rowBytes + 1) + 1; };
+    if (bpp == 4) {
+        for (size_t y = 0; y < h.height; ++y)
+            for (size_t x = 0; x < w; ++x) {
+                const uint8_t* p = row(y) + x * 4;
+                const uint32_t v = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                std::memcpy(raw + (y * w + x) * 4, &v, 4);
+            }
+    } else {
+        for (size_t y = h.height; y-- > 0;)
+            for (size_t x = w; x-- > 0;) {
+                const uint8_t* p = row(y) + x * 3;
+                const uint32_t v = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                std::memcpy(raw + (y * w + x) * 4, &v, 4);
+            }
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(h.width), int(h.height), 32, int(h.width) * 4,
+                                                          SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    // The surface frees the pixels with itself.
+    out->flags &= ~Uint32(SDL_PREALLOC);
+    buffer.release();
     return out;
 }
 

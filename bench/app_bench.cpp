@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -201,21 +202,29 @@ void slideRow() {
 
 void firstVisitRow() {
     FrameTimes times;
-    std::string slowest;
-    double slowestMs = 0;
+    std::map<std::string, FrameTimes> byScreen;
     for (int i = 0; i < kRuns; ++i) {
         testing_support::AppHarness app(settledUser());
         frame(app);
         for (const auto& name : app.runtime().scenes().sceneNames()) {
             app.runtime().scenes().gotoScene(name);
-            const double ms = frame(app, &times);
-            if (ms > slowestMs) slowestMs = ms, slowest = name;
+            frame(app, &times);
+            byScreen[name].wall.push_back(times.wall.back());
+            byScreen[name].processor.push_back(times.processor.back());
         }
     }
+    const auto worst = [](const FrameTimes& t) { return quantile(t.wall, 1); };
+    const auto slowest = std::max_element(byScreen.begin(), byScreen.end(),
+                                          [&](const auto& a, const auto& b) { return worst(a.second) < worst(b.second); });
     const double p99 = quantile(times.wall, 0.99);
     std::printf("%-46s %8.2f ms  goal <= 16 ms  %s  (p50 %.2f ms; processor p99 %.2f, p50 %.2f ms; slowest %s)\n",
                 "first frame of each screen, first visit, p99", p99, p99 <= 16 ? "met" : "NOT met",
-                median(times.wall), quantile(times.processor, 0.99), median(times.processor), slowest.c_str());
+                median(times.wall), quantile(times.processor, 0.99), median(times.processor),
+                slowest == byScreen.end() ? "" : slowest->first.c_str());
+    // Which screens make the tail.
+    for (const auto& [name, t] : byScreen)
+        std::printf("    %-42s p50 %6.2f ms, worst %6.2f ms; processor p50 %6.2f ms, worst %6.2f ms\n", name.c_str(),
+                    median(t.wall), worst(t), median(t.processor), quantile(t.processor, 1));
 }
 
 // A settled user on the 720x1280 phone whose history holds `rows` trainings and tests.

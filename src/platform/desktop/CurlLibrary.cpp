@@ -1,7 +1,5 @@
 #include "platform/desktop/CurlLibrary.h"
 
-#include <mutex>
-
 #include "platform/desktop/SharedObject.h"
 
 namespace platform {
@@ -29,14 +27,6 @@ std::unique_ptr<CurlLibrary> CurlLibrary::load(std::string& error) {
     return c;
 }
 
-const CurlLibrary* CurlLibrary::get(std::string& error) {
-    // Loaded once, by whichever request thread comes first; a failure is kept as well.
-    static std::once_flag once;
-    static std::unique_ptr<CurlLibrary> library;
-    static std::string failure;
-    std::call_once(once, [] { library = load(failure); });
-    if (!library) error = failure;
-    return library.get();
-}
+const CurlLibrary* CurlLibrary::get(std::string& error) { return loadOnce(&load, error); }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/desktop/ImageLibrary.h"
 
-#include <mutex>
-
 #include "platform/desktop/SharedObject.h"
 
 namespace platform {
@@ -23,13 +21,6 @@ std::unique_ptr<ImageLibrary> ImageLibrary::open(std::string& error) {
     return i;
 }
 
-const ImageLibrary* ImageLibrary::get(std::string& error) {
-    static std::once_flag once;
-    static std::unique_ptr<ImageLibrary> library;
-    static std::string failure;
-    std::call_once(once, [] { library = open(failure); });
-    if (!library) error = failure;
-    return library.get();
-}
+const ImageLibrary* ImageLibrary::get(std::string& error) { return loadOnce(&open, error); }
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include "platform/desktop/SecretLibrary.h"
 
-#include <mutex>
-
 #include "platform/desktop/SharedObject.h"
 
 namespace platform {
@@ -21,13 +19,6 @@ std::unique_ptr<SecretLibrary> SecretLibrary::load(std::string& error) {
     return nullptr;
 }
 
-const SecretLibrary* SecretLibrary::get(std::string& error) {
-    static std::once_flag once;
-    static std::unique_ptr<SecretLibrary> library;
-    static std::string failure;
-    std::call_once(once, [] { library = load(failure); });
-    if (!library) error = failure;
-    return library.get();
-}
+const SecretLibrary* SecretLibrary::get(std::string& error) { return loadOnce(&load, error); }
 
 }  // namespace platform

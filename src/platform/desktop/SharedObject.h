@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -35,5 +37,18 @@ private:
     void* handle_;
     std::string error_;
 };
+
+// The table of functions `load` fills, made once for the whole process by whichever
+// thread asks first and kept for the rest of the run; a failure is kept as well, with
+// its reason given to every caller in `error`.
+template <class Library>
+const Library* loadOnce(std::unique_ptr<Library> (*load)(std::string& error), std::string& error) {
+    static std::once_flag once;
+    static std::unique_ptr<Library> library;
+    static std::string failure;
+    std::call_once(once, [load] { library = load(failure); });
+    if (!library) error = failure;
+    return library.get();
+}
 
 }  // namespace platform

@@ -65,16 +65,10 @@ int main(int argc, char** argv) {
     platform::Log log;
     const bool tellInWindow = !cl.offscreen && !cl.screenshot && !cl.exportFile && !cl.importFile;
     try {
-        const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log)
-                                         : platform::DataDirectory::resolve(log);
-        if (!resolved) {
-            // The last log line says why.
-            const auto lines = log.lines();
-            const std::string last = lines.empty() ? "" : lines.back();
-            constexpr std::string_view prefix = "data directory: ";
-            const std::string why = last.starts_with(prefix) ? last.substr(prefix.size()) : last;
-            return fail("no usable data directory" + (why.empty() ? "" : ": " + why), tellInWindow);
-        }
+        std::string why;
+        const auto resolved = cl.dataDir ? platform::DataDirectory::resolve(*cl.dataDir, log, &why)
+                                         : platform::DataDirectory::resolve(log, &why);
+        if (!resolved) return fail("no usable data directory: " + why, tellInWindow);
         if (cl.exportFile) return app::exportProgress(*resolved, *cl.exportFile, std::cout, std::cerr);
         const std::string dataDir = resolved->string();
         platform::SingleInstance instance(dataDir, log);

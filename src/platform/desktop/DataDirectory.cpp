@@ -16,26 +16,29 @@ std::optional<std::filesystem::path> homeDirectory() {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> DataDirectory::resolve(Log& log) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && std::filesystem::path(xdg).is_absolute()) return resolve(std::filesystem::path(xdg) / "pushups", log);
-    const auto home = homeDirectory();
-    if (!home) {
-        log.line("data directory: neither XDG_DATA_HOME nor a home directory is known");
-        return std::nullopt;
-    }
-    return resolve(*home / ".local" / "share" / "pushups", log);
+std::nullopt_t refuse(Log& log, std::string* why, const std::string& reason) {
+    log.line("data directory: " + reason);
+    if (why) *why = reason;
+    return std::nullopt;
 }
 
-std::optional<std::filesystem::path> DataDirectory::resolve(const std::filesystem::path& chosen, Log& log) {
+}  // namespace
+
+std::optional<std::filesystem::path> DataDirectory::resolve(Log& log, std::string* why) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && std::filesystem::path(xdg).is_absolute())
+        return resolve(std::filesystem::path(xdg) / "pushups", log, why);
+    const auto home = homeDirectory();
+    if (!home) return refuse(log, why, "neither XDG_DATA_HOME nor a home directory is known");
+    return resolve(*home / ".local" / "share" / "pushups", log, why);
+}
+
+std::optional<std::filesystem::path> DataDirectory::resolve(const std::filesystem::path& chosen, Log& log,
+                                                            std::string* why) {
     std::error_code error;
     std::filesystem::create_directories(chosen, error);
-    if (error || !std::filesystem::is_directory(chosen)) {
-        log.line("data directory: cannot create " + chosen.string() + (error ? ": " + error.message() : ""));
-        return std::nullopt;
-    }
+    if (error || !std::filesystem::is_directory(chosen))
+        return refuse(log, why, "cannot create " + chosen.string() + (error ? ": " + error.message() : ""));
     return chosen;
 }
 

@@ -8,8 +8,8 @@ PACKAGES=(
   build-essential cmake pkg-config git
   # the app: window, text, pictures and sound
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  # the app's own pictures inflated in one call
-  libdeflate-dev
+  # the app's own pictures inflated in one call, or only their top rows
+  libdeflate-dev zlib1g-dev
   # the app's font (fonts-roboto pulls in the unhinted files the app opens) and its fallback lookup
   fonts-roboto fonts-roboto-unhinted libfontconfig-dev
   # the store and the JSON files

@@ -471,6 +471,69 @@ TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
     }
 }
 
+TEST(Rendering, ASheetNotKeptYetShowsItsFrameAtOnceAndIsKeptWholeOnceTheFrameIsShown) {
+    using Path = std::filesystem::path;
+    constexpr size_t frameBytes = 20 * 20 * 4;
+    TempDir assets, cache;
+    std::filesystem::create_directories(assets / "images");
+    writeSheet(assets / "images/sheet.png");
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    const auto start = [&] {
+        return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
+                                          WindowRenderer::automatic, cache.path().string());
+    };
+    const auto kept = [&] { return std::vector<Path>(std::filesystem::directory_iterator(cache.path()), {}); };
+    auto first = start();
+    // A frame of the lower row: the file is inflated down to it, the sheet not kept yet.
+    EXPECT_EQ(drawnFrame(*first, 3), Color::rgb(0x0000FF));
+    EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
+    EXPECT_TRUE(kept().empty());
+    first->endFrame();
+    EXPECT_EQ(drawnFrame(*first, 2), Color::rgb(0x00FF00));
+    EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
+    ASSERT_EQ(kept().size(), 1u);
+    // Every frame is in the kept file, each in its colour, and nothing half written beside it.
+    std::ifstream in(kept().front(), std::ios::binary);
+    in.seekg(0, std::ios::end);
+    ASSERT_GT(size_t(in.tellg()), 4 * frameBytes);
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    for (size_t frame = 0; frame < 4; ++frame) {
+        std::vector<uint32_t> pixels(frameBytes / 4);
+        in.seekg(-std::streamoff((4 - frame) * frameBytes), std::ios::end);
+        in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(frameBytes));
+        EXPECT_EQ(pixels[10 * 20 + 10], colours[frame]) << "frame " << frame + 1;
+    }
+}
+
+TEST(Rendering, ASheetFrameDecodedAloneIsThePictureOfThatFrameFromTheWholeSheet) {
+    // A generated sheet of 2 x 4 frames, each drawn at about a third of its size.
+    const ImageSheet sheet{"images/pushups/2.png", 2, 4, 8};
+    constexpr int w = 105, h = 101;
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    TempDir cache;
+    for (int frame : {1, 2, 3, 6, 8}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        std::filesystem::remove_all(cache.path());
+        std::filesystem::create_directories(cache.path());
+        // With a picture cache that holds nothing yet the frame is decoded alone; without one, from the whole sheet.
+        Renderer alone(RenderTarget::offscreen, w, h, "", testing_support::testAssetDir(), fonts, log,
+                       WindowRenderer::automatic, cache.path().string());
+        Renderer whole(RenderTarget::offscreen, w, h, "", testing_support::testAssetDir(), fonts, log);
+        for (Renderer* r : {&alone, &whole}) {
+            r->beginFrame(Color::rgb(0x000000), 0);
+            r->drawSheetFrame(Affine{}, {0, 0, float(w), float(h)}, sheet, frame, 1);
+        }
+        EXPECT_EQ(alone.pictureMemory().decodedBytes, size_t(w * h * 4));
+        EXPECT_EQ(whole.pictureMemory().decodedBytes, size_t(8 * w * h * 4));
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) differing += alone.pixel(x, y) == whole.pixel(x, y) ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Rendering, OnlyFullyCoveringFillsAndPicturesSkipBlending) {
     EngineHarness h(100, 100);
     h.scene().add<Rect>(100, 100, Color::rgb(0xFF0000)).setPosition(50, 50);

@@ -21,6 +21,7 @@
 
 namespace fs = std::filesystem;
 using engine::decodePlainPng;
+using engine::decodePlainPngTop;
 
 namespace {
 
@@ -35,6 +36,15 @@ SDL_Surface* throughSdlImage(const fs::path& file) {
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     return argb;
+}
+
+// The top `rows` rows of a surface, as a surface of their own.
+SDL_Surface* topRows(SDL_Surface* s, int rows) {
+    SDL_Surface* top = SDL_CreateRGBSurfaceWithFormat(0, s->w, rows, 32, s->format->format);
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(static_cast<uint8_t*>(top->pixels) + y * top->pitch, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
+                    size_t(s->w) * 4);
+    return top;
 }
 
 // The first row and column where two surfaces differ, or "" when their pixels are the same.
@@ -204,6 +214,83 @@ TEST(PngFile, OtherKindsAndDamagedFilesAreLeftToTheGeneralLoader) {
         const fs::path file = dir / "picture.png";
         c.write(file);
         SDL_Surface* s = decodePlainPng(file.string());
+        EXPECT_EQ(s, nullptr);
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(PngFile, TheTopBandsOfAPictureReadAsThoseRowsOfTheWholePicture) {
+    // Random samples under every filter in turn, and two generated pictures.
+    const uint32_t width = 33, height = 40;
+    std::mt19937 random(11);
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows.push_back(uint8_t(y % 5));
+        for (uint32_t i = 0; i < width * 4; ++i) rows.push_back(uint8_t(random() % 8 * 32));
+    }
+    TempDir dir;
+    const fs::path random4 = dir / "random.png";
+    writeBytes(random4, pngOf(width, height, 6, rows));
+    struct Case {
+        fs::path file;
+        uint32_t parts, whole;
+    } cases[] = {
+        {random4, 1, 4}, {random4, 3, 4}, {random4, 4, 4}, {random4, 1, 40}, {random4, 7, 8},
+        {assetDir() / "images/pushups/2.png", 1, 4}, {assetDir() / "images/pushups/2.png", 3, 4},
+        {assetDir() / "images/header.png", 1, 2},  // RGB
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.parts) + " of " + std::to_string(c.whole));
+        SDL_Surface* all = decodePlainPng(c.file.string());
+        SDL_Surface* top = decodePlainPngTop(c.file.string(), c.parts, c.whole);
+        ASSERT_NE(all, nullptr);
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
+        SDL_Surface* expected = topRows(all, int(all->h / c.whole * c.parts));
+        EXPECT_EQ(difference(top, expected), "");
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(top);
+        SDL_FreeSurface(all);
+    }
+}
+
+TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
+    // Random samples compress alike in every row, so an eighth of the data holds about an eighth of the rows.
+    const uint32_t width = 33, height = 40;
+    std::mt19937 random(5);
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows.push_back(uint8_t(y % 5));
+        for (uint32_t i = 0; i < width * 4; ++i) rows.push_back(uint8_t(random() % 8 * 32));
+    }
+    TempDir dir;
+    const fs::path picture = dir / "random.png", cut = dir / "cut.png";
+    std::vector<uint8_t> png = pngOf(width, height, 6, rows);
+    writeBytes(picture, png);
+    // The data ends within the top half: what there is inflates, but not down to the half's last row.
+    const auto [data, length] = chunk(png, "IDAT");
+    const uint32_t kept = length / 8;
+    png.erase(png.begin() + long(data + kept), png.begin() + long(data + length));
+    for (int i = 0; i < 4; ++i) png[data - 8 + size_t(i)] = uint8_t(kept >> (24 - 8 * i));
+    resealChunk(png, "IDAT");
+    writeBytes(cut, png);
+    struct Case {
+        const char* what;
+        fs::path file;
+        uint32_t parts, whole;
+    } cases[] = {
+        {"bands that do not split the height", picture, 1, 3},
+        {"no band", picture, 0, 4},
+        {"more bands than the whole", picture, 5, 4},
+        {"a whole of no bands", picture, 1, 0},
+        {"data that ends within the band", cut, 1, 2},
+    };
+    SDL_Surface* good = decodePlainPngTop(picture.string(), 1, 2);
+    EXPECT_NE(good, nullptr);
+    SDL_FreeSurface(good);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* s = decodePlainPngTop(c.file.string(), c.parts, c.whole);
         EXPECT_EQ(s, nullptr);
         SDL_FreeSurface(s);
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -137,7 +138,30 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length,
 
 }  // namespace
 
-SDL_Surface* decodePlainPng(const std::string& path) {
+namespace {
+
+// The first `bytes` bytes of the zlib stream, inflated and stopped there: what lies
+// beyond is neither inflated nor checked.
+bool inflateStart(const std::vector<uint8_t>& compressed, uint8_t* out, size_t bytes) {
+    if (compressed.size() > UINT32_MAX || bytes > UINT32_MAX) return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(compressed.data());
+    stream.avail_in = uInt(compressed.size());
+    stream.next_out = out;
+    stream.avail_out = uInt(bytes);
+    int code = Z_OK;
+    while (code == Z_OK && stream.avail_out > 0) code = inflate(&stream, Z_NO_FLUSH);
+    const bool filled = stream.avail_out == 0 && (code == Z_OK || code == Z_STREAM_END);
+    inflateEnd(&stream);
+    return filled;
+}
+
+}  // namespace
+
+SDL_Surface* decodePlainPng(const std::string& path) { return decodePlainPngTop(path, 1, 1); }
+
+SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t whole) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
     if (size <= 0) return nullptr;
@@ -146,27 +170,35 @@ SDL_Surface* decodePlainPng(const std::string& path) {
     Header h;
     std::vector<uint8_t> compressed;
     if (!readChunks(file, h, compressed)) return nullptr;
+    if (whole == 0 || parts == 0 || parts > whole || h.height % whole != 0) return nullptr;
+    const uint32_t height = h.height / whole * parts;
 
     const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp;
-    const size_t rawBytes = h.height * (rowBytes + 1), pixelBytes = size_t(h.width) * h.height * 4;
+    const size_t rawBytes = height * (rowBytes + 1), pixelBytes = size_t(h.width) * height * 4;
     // One buffer holds the inflated rows and then, in their place, the surface's pixels:
     // no second picture-sized block to allocate and clear. Every byte is written by the
     // inflater before it is read.
     std::unique_ptr<uint8_t, void (*)(void*)> buffer(static_cast<uint8_t*>(SDL_malloc(std::max(rawBytes, pixelBytes))),
                                                      SDL_free);
-    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-        libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
-    size_t produced = 0;
-    if (!buffer || !inflater ||
-        libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
-                                   &produced) != LIBDEFLATE_SUCCESS ||
-        produced != rawBytes)
+    if (!buffer) return nullptr;
+    if (height == h.height) {
+        // The whole picture in one call, its stream checked to the end.
+        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+        size_t produced = 0;
+        if (!inflater ||
+            libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
+                                       &produced) != LIBDEFLATE_SUCCESS ||
+            produced != rawBytes)
+            return nullptr;
+    } else if (!inflateStart(compressed, buffer.get(), rawBytes)) {
         return nullptr;
+    }
 
     uint8_t* raw = buffer.get();
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const uint8_t* above = zeros.data();
-    for (uint32_t y = 0; y < h.height; ++y) {
+    for (uint32_t y = 0; y < height; ++y) {
         uint8_t* line = raw + y * (rowBytes + 1);
         if (!unfilter(line[0], line + 1, above, rowBytes, bpp)) return nullptr;
         above = line + 1;
@@ -177,21 +209,21 @@ SDL_Surface* decodePlainPng(const std::string& path) {
     const size_t w = h.width;
     const auto row = [&](size_t y) { return raw + y * (rowBytes + 1) + 1; };
     if (bpp == 4) {
-        for (size_t y = 0; y < h.height; ++y)
+        for (size_t y = 0; y < height; ++y)
             for (size_t x = 0; x < w; ++x) {
                 const uint8_t* p = row(y) + x * 4;
                 const uint32_t v = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
                 std::memcpy(raw + (y * w + x) * 4, &v, 4);
             }
     } else {
-        for (size_t y = h.height; y-- > 0;)
+        for (size_t y = height; y-- > 0;)
             for (size_t x = w; x-- > 0;) {
                 const uint8_t* p = row(y) + x * 3;
                 const uint32_t v = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
                 std::memcpy(raw + (y * w + x) * 4, &v, 4);
             }
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(h.width), int(h.height), 32, int(h.width) * 4,
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(h.width), int(height), 32, int(h.width) * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     // The surface frees the pixels with itself.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct SDL_Surface;
@@ -10,5 +11,9 @@ namespace engine {
 // one call. Null for any other kind of file and for a damaged one, which the general
 // loader then reads or reports.
 SDL_Surface* decodePlainPng(const std::string& file);
+// As decodePlainPng, but only the top `parts` of `whole` equal bands of rows (e.g. the
+// top quarter: 1 of 4), the same pixels as those rows of the whole picture; what lies
+// below is not inflated. Null too when the height is not a multiple of `whole`.
+SDL_Surface* decodePlainPngTop(const std::string& file, uint32_t parts, uint32_t whole);
 
 }  // namespace engine

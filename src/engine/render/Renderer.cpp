@@ -108,6 +108,7 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
 }
 
 Renderer::~Renderer() {
+    for (auto& [picture, job] : keeping_) job.wait();
     for (auto& [k, frames] : pictures_)
         for (auto& t : frames) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
@@ -244,6 +245,7 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
 void Renderer::endFrame() {
     if (!canvas_) SDL_RenderPresent(renderer_);
     if (window_) showCanvas();
+    startKeeping();
 }
 
 bool Renderer::savePng(const std::string& path) {
@@ -571,9 +573,25 @@ bool writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<S
     return !ec;
 }
 
+// Frame `frame` of the sheet `p` in `file`, cut and scaled as from the whole file, with the
+// file inflated only down to the frame's row of frames; null when that cannot be done.
+SDL_Surface* decodeFrameAlone(const std::string& file, const Renderer::Picture& p, size_t frame) {
+    if (p.columns <= 0 || p.rows <= 0 || p.frames > p.columns * p.rows || frame >= size_t(p.frames)) return nullptr;
+    const int row = int(frame) / p.columns;
+    SDL_Surface* top = decodePlainPngTop(file, uint32_t(row + 1), uint32_t(p.rows));
+    if (!top) return nullptr;
+    SDL_Surface* out = nullptr;
+    if (top->w % p.columns == 0) {
+        const int fw = top->w / p.columns, fh = top->h / (row + 1);
+        out = cutAndScale(top, {int(frame) % p.columns * fw, row * fh, fw, fh}, p.w, p.h);
+    }
+    SDL_FreeSurface(top);
+    return out;
+}
+
 }  // namespace
 
-Renderer::Decoded Renderer::decode(const Picture& p, size_t frame) const {
+Renderer::Decoded Renderer::decode(const Picture& p, size_t frame, Missing missing) const {
     const std::string source = assetDir_ + "/" + p.path;
     CacheHeader stamp;
     if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return {decodeFile(p)};
@@ -584,6 +602,13 @@ Renderer::Decoded Renderer::decode(const Picture& p, size_t frame) const {
         d.frames[frame] = kept;
         return d;
     }
+    // A sheet's first frame need not wait for the rest of its file.
+    if (missing == Missing::frameFirst && p.frames > 1)
+        if (SDL_Surface* alone = decodeFrameAlone(source, p, frame)) {
+            Decoded d{std::vector<SDL_Surface*>(count, nullptr), false, true};
+            d.frames[frame] = alone;
+            return d;
+        }
     Decoded d{decodeFile(p)};
     const bool whole = !d.frames.empty() && std::all_of(d.frames.begin(), d.frames.end(), [&](SDL_Surface* s) {
         return s && s->w == d.frames.front()->w && s->h == d.frames.front()->h;
@@ -634,9 +659,10 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
     for (SDL_Surface* s : decoded.frames) {
         // A frame left in the picture cache gets its texture when it is first drawn.
         frames.push_back(s ? makeTexture(s) : Texture{});
-        complete = complete && (s ? frames.back().texture != nullptr : decoded.kept);
+        complete = complete && (s ? frames.back().texture != nullptr : decoded.kept || decoded.keepLater);
         SDL_FreeSurface(s);
     }
+    if (complete && decoded.keepLater) toKeep_.push_back(picture);
     if (!complete) {
         for (auto& t : frames) SDL_DestroyTexture(t.texture);
         frames.clear();
@@ -658,13 +684,34 @@ const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t i
     if (index >= frames.size()) return nullptr;
     if (!frames[index].texture) {
         // From the picture cache; should that fail, the file is decoded again and every missing frame made.
-        Decoded d = decode(picture, index);
+        finishKeeping(picture);
+        Decoded d = decode(picture, index, Missing::whole);
         for (size_t i = 0; i < d.frames.size(); ++i) {
             if (d.frames[i] && i < frames.size() && !frames[i].texture) frames[i] = makeTexture(d.frames[i]);
             SDL_FreeSurface(d.frames[i]);
         }
     }
     return frames[index].texture ? &frames[index] : nullptr;
+}
+
+void Renderer::startKeeping() {
+    for (const Picture& picture : std::exchange(toKeep_, {})) {
+        // One writer of a picture's file at a time.
+        if (auto running = keeping_.find(picture); running != keeping_.end()) running->second.wait();
+        keeping_[picture] = std::async(std::launch::async, [this, picture] {
+            for (SDL_Surface* s : decode(picture, 0, Missing::whole).frames) SDL_FreeSurface(s);
+        });
+    }
+}
+
+void Renderer::finishKeeping(const Picture& picture) {
+    toKeep_.erase(std::remove_if(toKeep_.begin(), toKeep_.end(),
+                                 [&](const Picture& p) { return !(p < picture) && !(picture < p); }),
+                  toKeep_.end());
+    if (auto job = keeping_.find(picture); job != keeping_.end()) {
+        job->second.wait();
+        keeping_.erase(job);
+    }
 }
 
 void Renderer::prefetch(const std::vector<Picture>& pictures) {

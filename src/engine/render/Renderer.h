@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -126,11 +127,20 @@ private:
     struct Decoded {
         std::vector<SDL_Surface*> frames;  // null: a frame left in the picture cache
         bool kept = false;                 // every frame of the picture is in the picture cache
+        bool keepLater = false;            // the frames go to the picture cache once a frame is shown
     };
+    // How a sheet missing from the picture cache is decoded: the frame asked for alone, its
+    // file inflated only down to that frame, and the whole sheet kept once the frame is
+    // shown; or the whole file at once.
+    enum class Missing { frameFirst, whole };
     // Frame `frame` of the picture; the others too when they cannot be left in the picture cache.
-    Decoded decode(const Picture& picture, size_t frame) const;
+    Decoded decode(const Picture& picture, size_t frame, Missing missing = Missing::frameFirst) const;
     std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
     void adopt(const Picture& picture, Decoded decoded);
+    // Starts keeping the sheets waiting for it, off this thread.
+    void startKeeping();
+    // Waits for the sheet to be kept, or drops the wait when it has not started.
+    void finishKeeping(const Picture& picture);
     Texture makeTexture(SDL_Surface* surface);
     void applyClip();
     void setFillBlend(uint8_t alpha);
@@ -165,6 +175,8 @@ private:
     std::vector<SDL_Texture*> snapshots_;
     Color clear_;
     std::set<std::string> logged_;
+    std::vector<Picture> toKeep_;                 // sheets to keep once the frame is shown
+    std::map<Picture, std::future<void>> keeping_;  // sheets being written to the picture cache
 };
 
 }  // namespace engine

@@ -172,22 +172,28 @@ void App::prepareStore(const std::string& language) {
     // The rows go with the tables, each by name and only where it is missing, every
     // start: a new store is made with one commit, a start cut short leaves all of them
     // or none, and the next start adds whatever is missing.
-    store_->createTables([&language](Batch& batch) {
+    store_->createTables([&language, home = opensOnHome()](Batch& batch) {
         batch.insertMissing(settings::language, language);
         batch.insertMissing(statistic::programChange, false);
         batch.insertMissing(settings::notificationEnabled, true);
         batch.insertMissing(settings::notificationDelay, 48);
         batch.insertMissing(settings::AutoMode, false);
+        // The progress rows the home screen adds where they are missing: when it is the
+        // first screen they go with the tables, one commit fewer for a new user.
+        if (home)
+            for (const IntValue& row : {statistic::total, statistic::currentDay, statistic::currentProgram,
+                                        statistic::currentLevel, settings::nextTrainingDay, settings::nextTrainingHour})
+                batch.insertMissing(row, row.fallback);
     });
 }
 
+bool App::opensOnHome() const {
+    return !isEUCountry(platform_.device->locale().country) || platform_.preferences->getBool("app", "gdpr_result");
+}
+
 std::string_view App::firstScene() {
-    const auto country = platform_.device->locale().country;
-    if (isEUCountry(country)) {
-        return platform_.preferences->getBool("app", "gdpr_result") ? HomeScene::name : GdprScene::name;
-    }
-    platform_.preferences->setBool("app", "gdpr_result", true);
-    return HomeScene::name;
+    if (!isEUCountry(platform_.device->locale().country)) platform_.preferences->setBool("app", "gdpr_result", true);
+    return opensOnHome() ? HomeScene::name : GdprScene::name;
 }
 
 }  // namespace app

@@ -38,6 +38,8 @@ private:
     void tellOpened(const Store::OpenResult& opened);
     // Opens a store that start-up could not open, with the tables and start rows.
     void reopenStore();
+    // Whether the first scene is home: outside the consent countries, or once consent was answered.
+    bool opensOnHome() const;
     std::string_view firstScene();
     void onSceneEntered(const std::string& name);
     void showDueReminder(const std::string& enteredScene);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "app/utils/askingPopup.h"
+#include "app/utils/firstLaunch.h"
 #include "app/utils/localize.h"
 #include "engine/scene/Scene.h"
 #include "support/AppHarness.h"
@@ -29,6 +30,15 @@ std::vector<std::pair<std::string, std::string>> rows(const std::string& path, c
     return out;
 }
 
+// The file's change counter (4 bytes at offset 24) counts the transactions that changed it.
+uint32_t commits(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char counter[4] = {};
+    in.seekg(24);
+    in.read(reinterpret_cast<char*>(counter), sizeof counter);
+    return uint32_t(counter[0]) << 24 | uint32_t(counter[1]) << 16 | uint32_t(counter[2]) << 8 | counter[3];
+}
+
 std::string dbPath(AppHarness& h) { return (h.dataDirectory() / "pushups.sqlite").string(); }
 
 AppHarnessOptions withLocale(std::string language, std::optional<std::string> country) {
@@ -52,14 +62,6 @@ TEST(StartUp, NewDatabaseGetsExactlyTheStartRows) {
 }
 
 TEST(StartUp, ANewDatabaseIsMadeWithOneCommitAndALaterStartWritesNothing) {
-    // The file's change counter (4 bytes at offset 24) counts the transactions that changed it.
-    const auto commits = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        unsigned char counter[4] = {};
-        in.seekg(24);
-        in.read(reinterpret_cast<char*>(counter), sizeof counter);
-        return uint32_t(counter[0]) << 24 | uint32_t(counter[1]) << 16 | uint32_t(counter[2]) << 8 | counter[3];
-    };
     TempDir data;
     // A consent country: start-up ends on the consent screen, whose answer is no row of the store.
     AppHarnessOptions o = withLocale("fr", "FR");
@@ -68,6 +70,28 @@ TEST(StartUp, ANewDatabaseIsMadeWithOneCommitAndALaterStartWritesNothing) {
     EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
     { AppHarness h(o); }
     EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
+}
+
+TEST(StartUp, ANewUserOnTheHomeScreenCostsTwoCommitsWithEveryRowInPlace) {
+    // Outside the consent countries home is the first screen and opens the guide: the
+    // tables and every row home reads in one commit, the guide's row in the second.
+    TempDir data;
+    AppHarnessOptions o = withLocale("en", "US");
+    o.dataDir = data.path();
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    {
+        AppHarness h(o);
+        EXPECT_TRUE(h.ctx().firstLaunch->isShown());
+    }
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 2u);
+    const std::string file = (data / "pushups.sqlite").string();
+    EXPECT_EQ(rows(file, "settings"),
+              (Rows{{"language", "ENG"}, {"notificationEnabled", "true"}, {"notificationDelay", "48"},
+                    {"AutoMode", "false"}, {"nextTrainingDay", "0"}, {"nextTrainingHour", "0"}, {"firstView", "true"}}));
+    EXPECT_EQ(rows(file, "statistic"), (Rows{{"programChange", "0"}, {"total", "0"}, {"currentDay", "0"},
+                                             {"currentProgram", "0"}, {"currentLevel", "0"}}));
+    { AppHarness h(o); }
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 2u);
 }
 
 TEST(StartUp, ExistingDatabaseGetsOnlyWhatIsMissing) {

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/display/Sprite.h"
+#include "engine/render/BlendFill.h"
 #include "engine/render/PngFile.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
@@ -325,6 +326,27 @@ void Renderer::applyClip() {
     }
 }
 
+bool Renderer::blendIntoCanvas(const SDL_FRect& r, Color c) {
+    // Only straight into the canvas on the processor, where SDL draws without scaling.
+    if (!surface_ || SDL_GetRenderTarget(renderer_)) return false;
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    SDL_Rect view{};
+    SDL_RenderGetViewport(renderer_, &view);
+    if (scaleX != 1 || scaleY != 1 || view.x != 0 || view.y != 0 || view.w != surface_->w || view.h != surface_->h)
+        return false;
+    // The rectangle SDL's software renderer fills for these coordinates, within the clip.
+    SDL_Rect rect{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
+    if (SDL_RenderIsClipEnabled(renderer_)) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&rect, &clip, &rect)) return true;
+    }
+    // What is queued before this fill lands first.
+    SDL_RenderFlush(renderer_);
+    return blendFillRect(surface_, rect, SDL_Color{c.r, c.g, c.b, c.a});
+}
+
 void Renderer::setFillBlend(uint8_t alpha) {
     // Opaque fills replace what is below: far cheaper than blending in software.
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -383,9 +405,12 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
             // An upright plain rectangle: a straight fill, far cheaper than triangles in software.
             const Vec2 p = world.apply({box.xMin, box.yMin}), q = world.apply({box.xMax, box.yMax});
             const SDL_FRect r{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            setFillBlend(c.a);
-            SDL_RenderFillRectF(renderer_, &r);
+            // Blending nothing in leaves every pixel as it is.
+            if (c.a > 0 && !(c.a < 255 && blendIntoCanvas(r, c))) {
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                setFillBlend(c.a);
+                SDL_RenderFillRectF(renderer_, &r);
+            }
         } else {
             fillPolygon(world, roundedOutline(box, radius, cornerSegments(radius)), c);
         }

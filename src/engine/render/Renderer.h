@@ -16,6 +16,7 @@ struct SDL_Renderer;
 struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace platform {
 class Log;
@@ -144,6 +145,9 @@ private:
     Texture makeTexture(SDL_Surface* surface);
     void applyClip();
     void setFillBlend(uint8_t alpha);
+    // Blends an upright fill straight into the canvas drawn on the processor, with SDL's
+    // arithmetic but faster; false where SDL has to draw it (a texture target, scaling).
+    bool blendIntoCanvas(const SDL_FRect& r, Color c);
     const Texture& placeholder();
     void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);

@@ -61,7 +61,7 @@ void App::start() {
 
     // 4-5 and 12. The tables and the rows that must exist from the first run on;
     // nothing is written into a store that could not be opened.
-    if (store_->isOpen()) prepareStore(languageForLocale(platform_.device->locale().language));
+    if (store_->isOpen()) prepareStore(languageForLocale(platform_.device->locale().language), opened.created);
 
     // 6-7. Language, string lookup, game services gateway.
     fixLanguage();
@@ -107,7 +107,7 @@ void App::reopenStore() {
     // Still closed: the user has been told at start-up, the log has the reason.
     if (!store_->isOpen()) return;
     log_.line("store: opened on a later try");
-    prepareStore(ctx_->CURRENT_LANGUAGE);
+    prepareStore(ctx_->CURRENT_LANGUAGE, opened.created);
     if (opened.status == Store::OpenStatus::replacedDamaged) tellOpened(opened);
 }
 
@@ -168,11 +168,14 @@ void App::decideDeviceClass() {
     c.marginAlert = 36 * c.dp;
 }
 
-void App::prepareStore(const std::string& language) {
+void App::prepareStore(const std::string& language, bool newStore) {
     // The rows go with the tables, each by name and only where it is missing, every
     // start: a new store is made with one commit, a start cut short leaves all of them
     // or none, and the next start adds whatever is missing.
-    store_->createTables([&language, home = opensOnHome()](Batch& batch) {
+    const bool home = opensOnHome();
+    // A new store has a new user, whom the home screen shows the guide: its row too.
+    const bool guide = home && newStore;
+    const bool made = store_->createTables([&language, home, guide](Batch& batch) {
         batch.insertMissing(settings::language, language);
         batch.insertMissing(statistic::programChange, false);
         batch.insertMissing(settings::notificationEnabled, true);
@@ -184,7 +187,9 @@ void App::prepareStore(const std::string& language) {
             for (const IntValue& row : {statistic::total, statistic::currentDay, statistic::currentProgram,
                                         statistic::currentLevel, settings::nextTrainingDay, settings::nextTrainingHour})
                 batch.insertMissing(row, row.fallback);
+        if (guide) batch.insertMissing(settings::firstView, true);
     });
+    if (guide && made) ctx_->firstLaunch->markDue();
 }
 
 bool App::opensOnHome() const {

@@ -34,7 +34,8 @@ private:
     void fixLanguage();
     void decideDeviceClass();
     // Creates what is missing of the tables and of the rows every store has.
-    void prepareStore(const std::string& language);
+    // `newStore`: the file was made by this open.
+    void prepareStore(const std::string& language, bool newStore);
     void tellOpened(const Store::OpenResult& opened);
     // Opens a store that start-up could not open, with the tables and start rows.
     void reopenStore();

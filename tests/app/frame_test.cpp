@@ -72,9 +72,9 @@ TEST(StartUp, ANewDatabaseIsMadeWithOneCommitAndALaterStartWritesNothing) {
     EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
 }
 
-TEST(StartUp, ANewUserOnTheHomeScreenCostsTwoCommitsWithEveryRowInPlace) {
+TEST(StartUp, ANewUserOnTheHomeScreenIsMadeWithOneCommitWithEveryRowInPlace) {
     // Outside the consent countries home is the first screen and opens the guide: the
-    // tables and every row home reads in one commit, the guide's row in the second.
+    // tables, every row home reads and the guide's row go in one commit.
     TempDir data;
     AppHarnessOptions o = withLocale("en", "US");
     o.dataDir = data.path();
@@ -83,15 +83,18 @@ TEST(StartUp, ANewUserOnTheHomeScreenCostsTwoCommitsWithEveryRowInPlace) {
         AppHarness h(o);
         EXPECT_TRUE(h.ctx().firstLaunch->isShown());
     }
-    EXPECT_EQ(commits(data / "pushups.sqlite"), 2u);
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
     const std::string file = (data / "pushups.sqlite").string();
     EXPECT_EQ(rows(file, "settings"),
               (Rows{{"language", "ENG"}, {"notificationEnabled", "true"}, {"notificationDelay", "48"},
                     {"AutoMode", "false"}, {"nextTrainingDay", "0"}, {"nextTrainingHour", "0"}, {"firstView", "true"}}));
     EXPECT_EQ(rows(file, "statistic"), (Rows{{"programChange", "0"}, {"total", "0"}, {"currentDay", "0"},
                                              {"currentProgram", "0"}, {"currentLevel", "0"}}));
-    { AppHarness h(o); }
-    EXPECT_EQ(commits(data / "pushups.sqlite"), 2u);
+    {
+        AppHarness h(o);
+        EXPECT_FALSE(h.ctx().firstLaunch->isShown());
+    }
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
 }
 
 TEST(StartUp, ExistingDatabaseGetsOnlyWhatIsMissing) {

@@ -555,14 +555,18 @@ protected:
 };
 
 TEST_F(StoreOpenTest, AMissingFileIsCreatedAndAnExistingOneKeepsItsData) {
-    ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+    const Store::OpenResult made = store.open(file);
+    ASSERT_EQ(made.status, Store::OpenStatus::opened);
+    EXPECT_TRUE(made.created);
     ASSERT_TRUE(std::filesystem::exists(file));
     ASSERT_TRUE(store.createTables());
     ASSERT_TRUE(store.insert(Table::settings, "language", "TUR"));
     store.close();
 
     Store again(log, clock);
-    ASSERT_EQ(again.open(file).status, Store::OpenStatus::opened);
+    const Store::OpenResult kept = again.open(file);
+    ASSERT_EQ(kept.status, Store::OpenStatus::opened);
+    EXPECT_FALSE(kept.created);
     EXPECT_EQ(again.read(Table::settings, "language"), "TUR");
 }
 
@@ -573,6 +577,7 @@ TEST_F(StoreOpenTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshStoreStarts) {
     const Store::OpenResult result = store.open(file);
 
     ASSERT_EQ(result.status, Store::OpenStatus::replacedDamaged);
+    EXPECT_TRUE(result.created);
     EXPECT_EQ(result.damagedCopy, dir / "pushups.sqlite.damaged-20260101T030405Z");
     EXPECT_EQ(contentOf(result.damagedCopy), garbage);
     ASSERT_TRUE(store.createTables());

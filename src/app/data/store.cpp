@@ -189,6 +189,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
     const Health health = checkHealth(result.error);
     if (health == Health::sound) {
         result.status = OpenStatus::opened;
+        result.created = missing;
         return result;
     }
     if (health != Health::damaged) {
@@ -204,6 +205,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
     }
     log_.line("database is damaged (" + damage + "); kept as " + copy.string() + ", starting afresh");
     result.status = OpenStatus::replacedDamaged;
+    result.created = true;
     result.damagedCopy = copy;
     result.error = damage;
     return result;

@@ -38,6 +38,7 @@ public:
         StoreProblem problem = StoreProblem::notOpen;  // why it failed: locked, or could not be opened
         std::filesystem::path damagedCopy;  // where the damaged file was kept
         std::string error;
+        bool created = false;  // the file is new: there was none, or the damaged one was moved aside
     };
 
     // Account rows are written once and their failure is left to the caller.

@@ -27,10 +27,13 @@ bool FirstLaunch::isNewUser() const {
 }
 
 void FirstLaunch::show() {
-    if (isShown() || !isNewUser()) return;
-    // Without the row the guide would come again at every entry; the user is
-    // told of the refused write instead, and the next entry tries again.
-    if (!ctx_.store.insert(settings::firstView, true)) return;
+    if (isShown()) return;
+    if (!std::exchange(due_, false)) {
+        if (!isNewUser()) return;
+        // Without the row the guide would come again at every entry; the user is
+        // told of the refused write instead, and the next entry tries again.
+        if (!ctx_.store.insert(settings::firstView, true)) return;
+    }
     build();
 }
 

@@ -22,6 +22,10 @@ public:
     // is stored, or when the user has push-ups already (a restored account).
     void show();
     bool isShown() const { return bool(shown_); }
+    // A new store that opens on the home screen: start-up wrote `firstView` with the
+    // store's first rows, and the next show() opens the guide without writing it again.
+    void markDue() { due_ = true; }
+    bool isDue() const { return due_; }
     // Runs `then` once the guide has closed, or at once when it is not shown: what
     // asks the user something at start must not be hidden under it.
     void whenClosed(std::function<void()> then);
@@ -35,6 +39,7 @@ private:
     engine::Ref<engine::Group> shown_;
     std::unique_ptr<ScrollCue> scrollCue_;
     std::function<void()> afterClose_;
+    bool due_ = false;
 };
 
 }  // namespace app

@@ -94,7 +94,7 @@ void HomeScene::show(ScenePhase phase) {
     buildMainContent();
     repairDay();
     buildNextTraining();
-    if (!progress_.firstView && progress_.total == 0) ctx.firstLaunch->show();
+    if (ctx.firstLaunch->isDue() || (!progress_.firstView && progress_.total == 0)) ctx.firstLaunch->show();
     unlockTotals();
 }
 

@@ -399,6 +399,35 @@ TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChan
     }
 }
 
+TEST(Rendering, AKeptPictureLargerThanOneReadComesBackWholeAndBlendsWhereItIsSeeThrough) {
+    // Opaque red with its last rows half see-through blue: the rows that make it blended come
+    // last, well past the first few kilobytes of the kept pixels.
+    TempDir assets, cache;
+    const std::filesystem::path picture = assets / "images/pic.png";
+    std::filesystem::create_directories(picture.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 200, 200, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0xFFFF0000u);
+    const SDL_Rect veil{0, 190, 200, 10};
+    SDL_FillRect(s, &veil, 0x800000FFu);
+    ASSERT_EQ(IMG_SavePNG(s, picture.c_str()), 0);
+    SDL_FreeSurface(s);
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    for (const char* start : {"decoded from the file", "read back from the kept pixels"}) {
+        SCOPED_TRACE(start);
+        Renderer r(RenderTarget::offscreen, 200, 200, "", assets.path().string(), fonts, log,
+                   WindowRenderer::automatic, cache.path().string());
+        r.beginFrame(Color::rgb(0xFFFFFF), 0);
+        r.drawImage(Affine{}, {0, 0, 200, 200}, "images/pic.png", std::nullopt, Color{}, 1);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 1);
+        for (const int y : {0, 100, 189}) EXPECT_EQ(r.pixel(199, y), Color::rgb(0xFF0000)) << "row " << y;
+        const Color veiled = r.pixel(199, 199);  // half the white below shows through
+        EXPECT_NEAR(veiled.r, 127, 2);
+        EXPECT_NEAR(veiled.g, 127, 2);
+        EXPECT_NEAR(veiled.b, 255, 2);
+    }
+}
+
 // A sheet of 2 x 2 frames of 40 x 40 pixels: red, green, blue, yellow.
 void writeSheet(const std::filesystem::path& file) {
     const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};

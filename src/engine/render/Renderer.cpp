@@ -548,11 +548,16 @@ bool sourceStamp(const std::string& file, CacheHeader& h) {
     return true;
 }
 
-// Frame `index` of the pixels kept for `p`, or none when the file is missing, stale, cut
-// short or not what `p` asks for.
-SDL_Surface* readKeptFrame(const std::string& cacheFile, const CacheHeader& expected, const Renderer::Picture& p,
-                           size_t index) {
-    std::ifstream in(cacheFile, std::ios::binary);
+// The pixels kept for frame `index` of `p`: the file placed at their first row, and their
+// size; none when the file is missing, stale, cut short or not what `p` asks for.
+struct KeptFrame {
+    std::ifstream in;
+    int w = 0, h = 0;
+};
+std::optional<KeptFrame> openKeptFrame(const std::string& cacheFile, const CacheHeader& expected,
+                                       const Renderer::Picture& p, size_t index) {
+    KeptFrame kept{std::ifstream(cacheFile, std::ios::binary)};
+    std::ifstream& in = kept.in;
     CacheHeader h;
     // A kept frame is never larger than the box it was scaled down to.
     const int maxW = p.w > 0 ? p.w : 16384, maxH = p.h > 0 ? p.h : 16384;
@@ -560,18 +565,14 @@ SDL_Surface* readKeptFrame(const std::string& cacheFile, const CacheHeader& expe
         h.sourceBytes != expected.sourceBytes || h.sourceTime != expected.sourceTime ||
         h.frames != std::max(1, p.frames) || index >= size_t(h.frames) || h.w <= 0 || h.h <= 0 || h.w > maxW ||
         h.h > maxH)
-        return nullptr;
+        return std::nullopt;
     const std::streamoff frameBytes = std::streamoff(h.w) * h.h * 4;
     if (!in.seekg(0, std::ios::end) || in.tellg() != std::streamoff(sizeof h) + h.frames * frameBytes ||
         !in.seekg(std::streamoff(sizeof h) + std::streamoff(index) * frameBytes))
-        return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, h.w, h.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = s != nullptr;
-    for (int y = 0; ok && y < h.h; ++y)
-        ok = bool(in.read(static_cast<char*>(s->pixels) + y * s->pitch, std::streamsize(h.w) * 4));
-    if (ok) return s;
-    SDL_FreeSurface(s);
-    return nullptr;
+        return std::nullopt;
+    kept.w = h.w;
+    kept.h = h.h;
+    return kept;
 }
 
 // Written beside and renamed, so a reader never sees half a file; false when it could not be kept.
@@ -622,11 +623,6 @@ Renderer::Decoded Renderer::decode(const Picture& p, size_t frame, Missing missi
     if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return {decodeFile(p)};
     const std::string cacheFile = pictureCacheDir_ + "/" + cacheName(p);
     const size_t count = size_t(std::max(1, p.frames));
-    if (SDL_Surface* kept = readKeptFrame(cacheFile, stamp, p, frame)) {
-        Decoded d{std::vector<SDL_Surface*>(count, nullptr), true};
-        d.frames[frame] = kept;
-        return d;
-    }
     // A sheet's first frame need not wait for the rest of its file.
     if (missing == Missing::frameFirst && p.frames > 1)
         if (SDL_Surface* alone = decodeFrameAlone(source, p, frame)) {
@@ -672,6 +668,43 @@ std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     return out;
 }
 
+std::optional<Renderer::Texture> Renderer::keptTexture(const Picture& p, size_t frame) {
+    CacheHeader stamp;
+    if (pictureCacheDir_.empty() || !sourceStamp(assetDir_ + "/" + p.path, stamp)) return std::nullopt;
+    std::optional<KeptFrame> kept = openKeptFrame(pictureCacheDir_ + "/" + cacheName(p), stamp, p, frame);
+    if (!kept) return std::nullopt;
+    const int w = kept->w, h = kept->h;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return std::nullopt;
+    // Read through one buffer of a few rows: no whole copy of the pixels is held beside the texture.
+    constexpr int kBandBytes = 64 * 1024;
+    const int bandRows = std::clamp(kBandBytes / (w * 4), 1, h);
+    std::vector<Uint32> band(size_t(w) * size_t(bandRows));
+    bool opaque = true;
+    for (int y = 0; y < h; y += bandRows) {
+        const int rows = std::min(bandRows, h - y);
+        const auto end = band.begin() + std::ptrdiff_t(w) * rows;
+        const SDL_Rect part{0, y, w, rows};
+        if (!kept->in.read(reinterpret_cast<char*>(band.data()), std::streamsize(w) * rows * 4) ||
+            SDL_UpdateTexture(texture, &part, band.data(), w * 4) != 0) {
+            SDL_DestroyTexture(texture);
+            return std::nullopt;
+        }
+        opaque = opaque && std::all_of(band.begin(), end, [](Uint32 pixel) { return pixel >> 24 == 0xFF; });
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return Texture{texture, w, h, opaque};
+}
+
+bool Renderer::adoptKept(const Picture& picture, size_t frame) {
+    std::optional<Texture> kept = keptTexture(picture, frame);
+    if (!kept) return false;
+    Frames frames(size_t(std::max(1, picture.frames)));
+    frames[frame] = *kept;
+    pictures_[picture] = std::move(frames);
+    return true;
+}
+
 Renderer::Texture Renderer::makeTexture(SDL_Surface* surface) {
     Texture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, allOpaque(surface)};
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
@@ -702,7 +735,7 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
 const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) {
     auto found = pictures_.find(picture);
     if (found == pictures_.end()) {
-        adopt(picture, decode(picture, index));
+        if (!adoptKept(picture, index)) adopt(picture, decode(picture, index));
         found = pictures_.find(picture);
     }
     Frames& frames = found->second;
@@ -710,6 +743,7 @@ const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t i
     if (!frames[index].texture) {
         // From the picture cache; should that fail, the file is decoded again and every missing frame made.
         finishKeeping(picture);
+        if (std::optional<Texture> kept = keptTexture(picture, index)) return &(frames[index] = *kept);
         Decoded d = decode(picture, index, Missing::whole);
         for (size_t i = 0; i < d.frames.size(); ++i) {
             if (d.frames[i] && i < frames.size() && !frames[i].texture) frames[i] = makeTexture(d.frames[i]);
@@ -740,9 +774,11 @@ void Renderer::finishKeeping(const Picture& picture) {
 }
 
 void Renderer::prefetch(const std::vector<Picture>& pictures) {
+    // Pictures kept in the picture cache are read here, straight into their textures; the
+    // others are decoded on several threads at once.
     std::vector<Picture> todo;
     for (const auto& p : pictures)
-        if (!isLoaded(p) && std::find_if(todo.begin(), todo.end(), [&](const Picture& q) {
+        if (!isLoaded(p) && !adoptKept(p, 0) && std::find_if(todo.begin(), todo.end(), [&](const Picture& q) {
                                 return !(p < q) && !(q < p);
                             }) == todo.end())
             todo.push_back(p);

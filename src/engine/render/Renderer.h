@@ -94,8 +94,9 @@ public:
     static Picture pictureFor(const std::string& path, const Bounds& box);
     static Picture pictureFor(const ImageSheet& sheet, const Bounds& frameBox);
 
-    // Decodes the pictures not loaded yet on several threads at once, so the
-    // first frame of a screen does not wait for them one by one.
+    // Loads the pictures not loaded yet: those kept in the picture cache at once, the
+    // others decoded on several threads together, so the first frame of a screen does
+    // not wait for them one by one.
     void prefetch(const std::vector<Picture>& pictures);
     bool isLoaded(const Picture& picture) const { return pictures_.count(picture) > 0; }
 
@@ -134,8 +135,14 @@ private:
     // file inflated only down to that frame, and the whole sheet kept once the frame is
     // shown; or the whole file at once.
     enum class Missing { frameFirst, whole };
-    // Frame `frame` of the picture; the others too when they cannot be left in the picture cache.
+    // Frame `frame` of the picture decoded from its file; the others too when they cannot
+    // be left in the picture cache.
     Decoded decode(const Picture& picture, size_t frame, Missing missing = Missing::frameFirst) const;
+    // Frame `frame` as kept in the picture cache, read straight into a texture; none when
+    // it is not kept there or the kept file does not fit.
+    std::optional<Texture> keptTexture(const Picture& picture, size_t frame);
+    // Loads the picture with frame `frame` from the picture cache; false when it is not kept there.
+    bool adoptKept(const Picture& picture, size_t frame);
     std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
     void adopt(const Picture& picture, Decoded decoded);
     // Starts keeping the sheets waiting for it, off this thread.

@@ -96,6 +96,11 @@ void Store::realSleep(std::chrono::milliseconds pause) { std::this_thread::sleep
 bool Store::openConnection(const std::filesystem::path& path, bool create, std::string& error) {
     std::error_code ec;
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+    // SQLite's page cache takes its pages one by one as they are read, not twenty at a time
+    // on the first read: a small store keeps only the few it uses. This holds only when set
+    // before SQLite starts (later it is refused and changes nothing), hence at the first open.
+    static const int pagesAsRead = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)pagesAsRead;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         error = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -681,6 +681,48 @@ TEST(Rendering, RingsAndStrokedBoxesDrawTheirEdgeOnly) {
     }
 }
 
+// An opaque rounded box is filled plainly inside and through its outline's triangles only
+// near the edge; a nearly opaque one is all triangles. Both must cover the same pixels, at
+// fractional places and sizes, scaled, clipped and reaching off the screen.
+TEST(Rendering, AnOpaqueRoundedBoxCoversThePixelsItsOutlineCovers) {
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    constexpr int kW = 160, kH = 120;
+    Renderer r(RenderTarget::offscreen, kW, kH, "", "", fonts, log);
+    struct Case {
+        Bounds box;
+        float radius;
+        Affine world;
+        std::optional<Bounds> clip;
+    };
+    const std::vector<Case> cases{{{10.3f, 12.6f, 140.2f, 100.9f}, 12, Affine{}, std::nullopt},
+                                  {{0, 0, 50.5f, 30.25f}, 6.5f, Affine::translate(20.7f, 40.1f) * Affine::scale(2, 1.5f),
+                                   std::nullopt},
+                                  {{-30.5f, -8.2f, 90.f, 60.f}, 20, Affine{}, std::nullopt},
+                                  {{5.5f, 5.5f, 155.f, 115.f}, 9, Affine{}, Bounds{30.5f, 20.2f, 120.f, 70.7f}},
+                                  {{40.f, 40.f, 60.f, 52.f}, 3, Affine{}, std::nullopt}};
+    const auto covered = [&](const Case& c, uint8_t alpha) {
+        r.beginFrame(Color::rgb(0x000000), 0);
+        if (c.clip) r.pushClip(Affine{}, *c.clip);
+        r.drawRoundedRect(c.world, c.box, c.radius, Color{255, 255, 255, alpha}, {}, 0, 1);
+        if (c.clip) r.popClip();
+        std::vector<bool> out;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) out.push_back(r.pixel(x, y).r != 0);
+        r.endFrame();
+        return out;
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<bool> opaque = covered(cases[i], 255), triangles = covered(cases[i], 254);
+        EXPECT_GT(std::count(opaque.begin(), opaque.end(), true), 100) << i;
+        int differing = 0;
+        for (size_t k = 0; k < opaque.size(); ++k)
+            if (opaque[k] != triangles[k] && ++differing <= 3)
+                ADD_FAILURE() << "case " << i << ", pixel " << k % kW << "," << k / kW;
+        EXPECT_EQ(differing, 0) << i;
+    }
+}
+
 TEST(Fonts, SizesAskedForInTurnMeasureAsEachSizeOnItsOwn) {
     struct Use {
         const char* font;

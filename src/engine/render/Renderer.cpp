@@ -238,7 +238,7 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
     frameTimeMs_ = timeMs;
     clear_ = clear;
     clips_.clear();
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    applyClip();
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
 }
@@ -280,6 +280,7 @@ bool Renderer::beginSnapshot(size_t slot) {
     }
     if (SDL_SetRenderTarget(renderer_, t) != 0) return false;
     screenClips_ = std::exchange(clips_, {});
+    applyClip();
     SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
     SDL_RenderClear(renderer_);
     return true;
@@ -317,11 +318,16 @@ void Renderer::popClip() {
 
 void Renderer::applyClip() {
     if (clips_.empty()) {
+        pixelClip_ = {0, 0, width_, height_};
         SDL_RenderSetClipRect(renderer_, nullptr);
     } else {
         const Bounds& w = clips_.back();
         SDL_Rect r{int(std::floor(w.xMin)), int(std::floor(w.yMin)), int(std::ceil(w.width())),
                    int(std::ceil(w.height()))};
+        const SDL_Rect screen{0, 0, width_, height_};
+        SDL_Rect shown{0, 0, 0, 0};
+        SDL_IntersectRect(&r, &screen, &shown);
+        pixelClip_ = {shown.x, shown.y, shown.w, shown.h};
         SDL_RenderSetClipRect(renderer_, &r);
     }
 }
@@ -396,6 +402,43 @@ void Renderer::fillStrip(const Affine& world, const std::vector<Vec2>& outer, co
     SDL_RenderGeometry(renderer_, nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
+void Renderer::fillRoundedBox(const Affine& world, const Bounds& box, float radius, Color c) {
+    const std::vector<Vec2> outline = roundedOutline(box, radius, cornerSegments(radius));
+    if (c.a < 255 || std::fabs(world.b) > 1e-6f || std::fabs(world.c) > 1e-6f) return fillPolygon(world, outline, c);
+    // An opaque upright box: the pixels well inside its straight edges are a plain fill, and the
+    // triangles are drawn only over the rest (through clips), so every pixel is what they would give.
+    radius = std::clamp(radius, 0.f, std::min(box.width(), box.height()) / 2);
+    const Vec2 p = world.apply({box.xMin, box.yMin}), q = world.apply({box.xMax, box.yMax});
+    const float x0 = std::min(p.x, q.x), x1 = std::max(p.x, q.x), y0 = std::min(p.y, q.y), y1 = std::max(p.y, q.y);
+    const float rx = radius * std::fabs(world.a), ry = radius * std::fabs(world.d);
+    // Whole pixels a pixel clear of the edges: a band across the full width, and one down the full height.
+    const int wideL = int(std::ceil(x0)) + 1, wideR = int(std::floor(x1)) - 1;
+    const int wideT = int(std::ceil(y0 + ry)) + 1, wideB = int(std::floor(y1 - ry)) - 1;
+    const int tallL = int(std::ceil(x0 + rx)) + 1, tallR = int(std::floor(x1 - rx)) - 1;
+    const int tallT = int(std::ceil(y0)) + 1, tallB = int(std::floor(y1)) - 1;
+    if (tallR <= tallL || wideR <= tallR || tallL <= wideL || wideB <= wideT || wideT <= tallT || tallB <= wideB)
+        return fillPolygon(world, outline, c);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    const SDL_Rect inner[2] = {{wideL, wideT, wideR - wideL, wideB - wideT}, {tallL, tallT, tallR - tallL, tallB - tallT}};
+    SDL_RenderFillRects(renderer_, inner, 2);
+    // What the two plain fills leave of the box, in horizontal slabs.
+    const int l = int(std::floor(x0)) - 1, r = int(std::ceil(x1)) + 1, t = int(std::floor(y0)) - 1,
+              b = int(std::ceil(y1)) + 1;
+    const SDL_Rect rest[8] = {{l, t, r - l, tallT - t},           {l, tallT, tallL - l, wideT - tallT},
+                              {tallR, tallT, r - tallR, wideT - tallT}, {l, wideT, wideL - l, wideB - wideT},
+                              {wideR, wideT, r - wideR, wideB - wideT}, {l, wideB, tallL - l, tallB - wideB},
+                              {tallR, wideB, r - tallR, tallB - wideB}, {l, tallB, r - l, b - tallB}};
+    const SDL_Rect clip{pixelClip_.x, pixelClip_.y, pixelClip_.w, pixelClip_.h};
+    for (const SDL_Rect& part : rest) {
+        SDL_Rect shown;
+        if (!SDL_IntersectRect(&part, &clip, &shown)) continue;
+        SDL_RenderSetClipRect(renderer_, &shown);
+        fillPolygon(world, outline, c);
+    }
+    applyClip();
+}
+
 void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float radius, std::optional<Color> fill,
                                Color stroke, float strokeWidth, float alpha) {
     if (fill) {
@@ -412,7 +455,7 @@ void Renderer::drawRoundedRect(const Affine& world, const Bounds& box, float rad
                 SDL_RenderFillRectF(renderer_, &r);
             }
         } else {
-            fillPolygon(world, roundedOutline(box, radius, cornerSegments(radius)), c);
+            fillRoundedBox(world, box, radius, c);
         }
     }
     if (strokeWidth > 0 && stroke.a > 0) {
@@ -490,18 +533,32 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
-// The part of `source` given, scaled down to w x h when it is larger, as ARGB8888.
+// The part of an ARGB8888 `source` given, scaled down to w x h when it is larger.
 SDL_Surface* cutAndScale(SDL_Surface* source, SDL_Rect part, int w, int h) {
     // Each axis shrinks to the box, never grows: a larger box is still stretched when drawn.
     w = w > 0 ? std::min(w, part.w) : part.w;
     h = h > 0 ? std::min(h, part.h) : part.h;
+    if (w == part.w && h == part.h) {
+        // Copied row by row into pixels that are not cleared first: every one is written.
+        void* pixels = SDL_malloc(size_t(w) * size_t(h) * 4);
+        SDL_Surface* out = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
+                                  : nullptr;
+        if (!out) {
+            SDL_free(pixels);
+            return nullptr;
+        }
+        out->flags &= ~Uint32(SDL_PREALLOC);  // the surface frees the pixels with itself
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<Uint8*>(pixels) + size_t(y) * size_t(w) * 4,
+                        static_cast<const Uint8*>(source->pixels) + (part.y + y) * source->pitch + part.x * 4,
+                        size_t(w) * 4);
+        return out;
+    }
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Rect whole{0, 0, w, h};
-    const int done = (w == part.w && h == part.h) ? SDL_BlitSurface(source, &part, out, &whole)
-                                                   : SDL_SoftStretchLinear(source, &part, out, &whole);
-    if (done != 0) {
+    if (SDL_SoftStretchLinear(source, &part, out, &whole) != 0) {
         SDL_FreeSurface(out);
         return nullptr;
     }
@@ -654,6 +711,10 @@ std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
         file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         SDL_FreeSurface(loaded);
         if (!file) return out;
+    }
+    if (p.frames == 0 && (p.w <= 0 || p.w >= file->w) && (p.h <= 0 || p.h >= file->h)) {
+        out.push_back(file);  // drawn at its own size or larger: the file as it is
+        return out;
     }
     if (p.frames == 0) {
         out.push_back(cutAndScale(file, {0, 0, file->w, file->h}, p.w, p.h));

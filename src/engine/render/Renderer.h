@@ -159,6 +159,7 @@ private:
     void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);
     void fillPolygon(const Affine& world, const std::vector<Vec2>& outline, Color color);
+    void fillRoundedBox(const Affine& world, const Bounds& box, float radius, Color color);
     void fillStrip(const Affine& world, const std::vector<Vec2>& outer, const std::vector<Vec2>& inner,
                    Color color);
     void logOnce(const std::string& message);
@@ -182,6 +183,10 @@ private:
     std::map<std::tuple<std::string, int, std::string, uint32_t>, Texture> textLines_;
     std::optional<Texture> placeholder_;
     std::vector<Bounds> clips_;
+    struct PixelBox {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    PixelBox pixelClip_;  // the current clip in whole pixels, within the screen
     std::vector<Bounds> screenClips_;  // the screen's clips while a snapshot is drawn
     std::vector<SDL_Texture*> snapshots_;
     Color clear_;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/AsideCopy.h"
+#include "platform/SyncDirectory.h"
 
 namespace platform {
 
@@ -23,14 +24,6 @@ bool writeAll(int fd, const std::string& text) {
         done += static_cast<size_t>(n);
     }
     return true;
-}
-
-// Makes the rename itself durable.
-void syncDirectory(const std::filesystem::path& dir) {
-    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace

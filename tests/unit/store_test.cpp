@@ -570,6 +570,63 @@ TEST_F(StoreOpenTest, AMissingFileIsCreatedAndAnExistingOneKeepsItsData) {
     EXPECT_EQ(again.read(Table::settings, "language"), "TUR");
 }
 
+TEST_F(StoreOpenTest, ANewStoresFirstCommitArrivesWholeAndLeavesNothingBeside) {
+    // The names in the directory, the store's own file and its journal aside.
+    const auto others = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path() != file && entry.path().string() != file.string() + "-journal")
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    // What another program sees in the file.
+    const auto language = [&] {
+        sqlite3* other = nullptr;
+        std::string value = "none";
+        if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+            sqlite3_exec(
+                other, "SELECT value FROM settings WHERE name = 'language'",
+                [](void* out, int, char** values, char**) {
+                    *static_cast<std::string*>(out) = values[0];
+                    return 0;
+                },
+                &value, nullptr);
+        sqlite3_close(other);
+        return value;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what befell the directory before the first start
+    } cases[] = {
+        {"a directory without a store", [] {}},
+        {"one left by a first start cut short in its first commit",
+         [&] { dir.write("pushups.sqlite.new", "half a first commit"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        c.before();
+        ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+        ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "PL"); }));
+        EXPECT_EQ(language(), "PL");
+        EXPECT_EQ(others(), std::vector<std::string>{});
+        // Later commits go straight to the file.
+        ASSERT_TRUE(store.update(Table::settings, "language", "IT"));
+        EXPECT_EQ(language(), "IT");
+        store.close();
+    }
+    // A first start that ends before its first commit leaves an empty store, and nothing beside.
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path());
+    ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+    store.close();
+    EXPECT_EQ(others(), std::vector<std::string>{});
+    ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+    ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "ES"); }));
+    EXPECT_EQ(language(), "ES");
+}
+
 TEST_F(StoreOpenTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshStoreStarts) {
     const std::string garbage = "These bytes are not a database, but somebody's progress may hide in them.";
     dir.write("pushups.sqlite", garbage);

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/AsideCopy.h"
+#include "platform/SyncDirectory.h"
 
 namespace app {
 
@@ -118,6 +120,43 @@ bool Store::openConnection(const std::filesystem::path& path, bool create, std::
     return true;
 }
 
+std::filesystem::path Store::stagingPath() const { return path_.string() + ".new"; }
+
+bool Store::openStaging() {
+    const std::filesystem::path staging = stagingPath();
+    std::error_code ec;
+    std::filesystem::remove(staging, ec);  // left by a first start cut short
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(staging.c_str(), &db, flags, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA journal_mode=MEMORY;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        std::filesystem::remove(staging, ec);
+        return false;
+    }
+    sqlite3_busy_handler(db, &Store::onBusy, this);
+    close();
+    db_ = db;
+    return true;
+}
+
+bool Store::commitStaged(const Batch& batch) {
+    staged_ = false;
+    const std::filesystem::path staging = stagingPath();
+    bool published = !runOnce(batch);
+    close();
+    std::error_code ec;
+    if (published) {
+        std::filesystem::rename(staging, path_, ec);
+        published = !ec;
+    }
+    if (published) platform::syncDirectory(path_.parent_path());
+    else std::filesystem::remove(staging, ec);
+    std::string error;
+    if (!openConnection(path_, false, error)) log_.line("cannot open database: " + error);
+    return published;
+}
+
 int Store::onBusy(void* self, int count) {
     auto& store = *static_cast<Store*>(self);
     if (count == 0) store.busyWaited_ = std::chrono::milliseconds{0};
@@ -191,6 +230,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
         return cannotOpen(path.string() + " is a link to nothing");
     if (std::filesystem::is_directory(path, ec)) return cannotOpen(path.string() + " is a directory");
     if (!openConnection(path, missing, result.error)) return cannotOpen(result.error);
+    staged_ = missing && openStaging();
     const Health health = checkHealth(result.error);
     if (health == Health::sound) {
         result.status = OpenStatus::opened;
@@ -219,6 +259,11 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
 void Store::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    if (std::exchange(staged_, false)) {
+        // Nothing was committed: the new empty file stays, the one beside goes.
+        std::error_code ec;
+        std::filesystem::remove(stagingPath(), ec);
+    }
 }
 
 std::optional<Store::Refusal> Store::runOnce(const Batch& batch) {
@@ -253,6 +298,7 @@ std::optional<Store::Refusal> Store::runOnce(const Batch& batch) {
 }
 
 bool Store::commit(const Batch& batch, Retry retry) {
+    if (staged_ && commitStaged(batch)) return true;
     const int attempts = retry == Retry::bounded ? writeAttempts : 1;
     std::optional<Refusal> refusal;
     for (int attempt = 1;; ++attempt) {

@@ -195,6 +195,12 @@ private:
         std::string error;
     };
     bool openConnection(const std::filesystem::path& path, bool create, std::string& error);
+    // A new store's first commit is made in a file beside it, journalled in memory, which
+    // then takes the new empty file's place: the first rows arrive whole, with two syncs
+    // instead of a journal's five. Should any step fail, the commit goes the usual way.
+    std::filesystem::path stagingPath() const;
+    bool openStaging();
+    bool commitStaged(const Batch& batch);
     static int onBusy(void* store, int count);
     int fault(std::string_view sql) const;
     bool retried(const Refusal& refusal, int attempt, int attempts) const;
@@ -215,6 +221,7 @@ private:
     std::filesystem::path path_;
     mutable std::chrono::milliseconds busyWaited_{0};
     sqlite3* db_ = nullptr;
+    bool staged_ = false;  // db_ is the file beside, until the first commit
 };
 
 }  // namespace app

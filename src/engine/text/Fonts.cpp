@@ -2,7 +2,6 @@
 
 #include <SDL_ttf.h>
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/desktop/FontconfigLibrary.h"
 
 namespace engine {
 
@@ -47,7 +47,7 @@ Fonts::~Fonts() {
     open_.clear();
     for (auto& [file, bytes] : mapped_)
         if (bytes.first) munmap(bytes.first, bytes.second);
-    if (config_) FcConfigDestroy(config_);
+    if (config_) fontconfig_->configDestroy(config_);
 }
 
 std::string Fonts::fileFor(const std::string& fontName) {
@@ -57,27 +57,34 @@ std::string Fonts::fileFor(const std::string& fontName) {
         if (std::filesystem::is_regular_file(path)) return files_[fontName] = path;
     }
     log_.line("fonts: " + fontName + " is not in " + kFontDirectories[0] + "; asking fontconfig for it");
+    std::string why;
+    if (!fontconfig_) fontconfig_ = platform::FontconfigLibrary::get(why);
+    const platform::FontconfigLibrary* fc = fontconfig_;
+    if (!fc) {
+        log_.line("fonts: cannot ask fontconfig: " + why);
+        return files_[fontName] = "";
+    }
     const auto [family, style] = familyAndStyle(fontName);
     std::string file;
-    if (!config_) config_ = FcInitLoadConfigAndFonts();
+    if (!config_) config_ = fc->initLoadConfigAndFonts();
     FcConfig* config = config_;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern = fc->patternCreate();
+    fc->patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc->patternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(style.c_str()));
+    fc->patternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
+    fc->configSubstitute(config, pattern, FcMatchPattern);
+    fc->defaultSubstitute(pattern);
     FcResult result;
-    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+    if (FcPattern* match = fc->fontMatch(config, pattern, &result)) {
         FcChar8* path = nullptr;
         FcChar8* matchedFamily = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
-            FcPatternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
+        if (fc->patternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+            fc->patternGetString(match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch &&
             family == reinterpret_cast<const char*>(matchedFamily))
             file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
+        fc->patternDestroy(match);
     }
-    FcPatternDestroy(pattern);
+    fc->patternDestroy(pattern);
     files_[fontName] = file;
     return file;
 }

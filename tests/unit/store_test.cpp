@@ -611,6 +611,8 @@ TEST_F(StoreOpenTest, ANewStoresFirstCommitArrivesWholeAndLeavesNothingBeside) {
         ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "PL"); }));
         EXPECT_EQ(language(), "PL");
         EXPECT_EQ(others(), std::vector<std::string>{});
+        // The first commit needed no journal beside the file.
+        EXPECT_FALSE(std::filesystem::exists(file.string() + "-journal"));
         // Later commits go straight to the file.
         ASSERT_TRUE(store.update(Table::settings, "language", "IT"));
         EXPECT_EQ(language(), "IT");
@@ -625,6 +627,44 @@ TEST_F(StoreOpenTest, ANewStoresFirstCommitArrivesWholeAndLeavesNothingBeside) {
     ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
     ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "ES"); }));
     EXPECT_EQ(language(), "ES");
+}
+
+TEST_F(StoreOpenTest, ANewStoresFirstCommitWaitsForAndRespectsAnotherProgramOnItsFile) {
+    struct Case {
+        const char* what;
+        std::function<void(sqlite3* other)> meanwhile;  // done by another program between open and first commit
+        bool firstCommits;
+        const char* other;  // the other program's row, as the store reads it afterwards
+    } cases[] = {
+        {"holds a lock on it past the wait", [](sqlite3* other) { sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr); },
+         false, nullptr},
+        {"wrote a table of its own into it",
+         [](sqlite3* other) {
+             sqlite3_exec(other, "CREATE TABLE settings (id INTEGER PRIMARY KEY autoincrement, name, value);"
+                                 "INSERT INTO settings (name, value) VALUES ('userName', 'other');",
+                          nullptr, nullptr, nullptr);
+         },
+         true, "other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        c.meanwhile(other);
+        EXPECT_EQ(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "PL"); }),
+                  c.firstCommits);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        // What the other program did is still there, and the store's rows come the usual way.
+        ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "PL"); }));
+        EXPECT_EQ(store.read(Table::settings, "language"), "PL");
+        EXPECT_EQ(store.read(Table::settings, "userName"),
+                  c.other ? std::optional<std::string>(c.other) : std::nullopt);
+        store.close();
+    }
 }
 
 TEST_F(StoreOpenTest, AFileThatIsNoDatabaseIsKeptAsideAndAFreshStoreStarts) {

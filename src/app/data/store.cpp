@@ -135,23 +135,31 @@ bool Store::openStaging() {
         return false;
     }
     sqlite3_busy_handler(db, &Store::onBusy, this);
-    close();
-    db_ = db;
+    // The empty file is only locked meanwhile, never written: no journal beside it.
+    sqlite3_exec(db_, "PRAGMA journal_mode=MEMORY;", nullptr, nullptr, nullptr);
+    placeholder_ = std::exchange(db_, db);
     return true;
 }
 
 bool Store::commitStaged(const Batch& batch) {
     staged_ = false;
     const std::filesystem::path staging = stagingPath();
-    bool published = !runOnce(batch);
-    close();
+    // The empty file is locked as for a write, waiting for any other program's lock, and
+    // taken over only while nobody has written to it; else the commit goes the usual way.
     std::error_code ec;
+    const bool untouched = sqlite3_exec(placeholder_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                           std::filesystem::file_size(path_, ec) == 0 && !ec;
+    bool published = untouched && !runOnce(batch);
+    sqlite3_close(db_);
+    db_ = nullptr;
     if (published) {
         std::filesystem::rename(staging, path_, ec);
         published = !ec;
     }
     if (published) platform::syncDirectory(path_.parent_path());
     else std::filesystem::remove(staging, ec);
+    if (!sqlite3_get_autocommit(placeholder_)) sqlite3_exec(placeholder_, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(std::exchange(placeholder_, nullptr));
     std::string error;
     if (!openConnection(path_, false, error)) log_.line("cannot open database: " + error);
     return published;
@@ -259,6 +267,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
 void Store::close() {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    if (placeholder_) sqlite3_close(std::exchange(placeholder_, nullptr));
     if (std::exchange(staged_, false)) {
         // Nothing was committed: the new empty file stays, the one beside goes.
         std::error_code ec;

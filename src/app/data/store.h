@@ -222,6 +222,7 @@ private:
     mutable std::chrono::milliseconds busyWaited_{0};
     sqlite3* db_ = nullptr;
     bool staged_ = false;  // db_ is the file beside, until the first commit
+    sqlite3* placeholder_ = nullptr;  // meanwhile, the store's new empty file
 };
 
 }  // namespace app

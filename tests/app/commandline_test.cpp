@@ -98,7 +98,7 @@ TEST(CommandLine, theProgramLoadsNoLibraryItOpensOnFirstUse) {
     const ProgramRun run = runPushups({}, "env LD_TRACE_LOADED_OBJECTS=1");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("libSDL2-2.0.so"), std::string::npos) << run.out;
-    for (const char* opensLater : {"libSDL2_mixer", "libSDL2_image", "libcurl", "libsecret", "libgio", "libfontconfig"})
+    for (const char* opensLater : {"libSDL2_mixer", "libSDL2_image", "libcurl", "libsecret", "libgio", "libfontconfig", "libdeflate"})
         EXPECT_EQ(run.out.find(opensLater), std::string::npos) << opensLater << " is loaded at start:\n" << run.out;
 }
 

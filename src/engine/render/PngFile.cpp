@@ -1,7 +1,6 @@
 #include "engine/render/PngFile.h"
 
 #include <SDL.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <fstream>
 #include <memory>
 #include <vector>
+
+#include "platform/desktop/DeflateLibrary.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -57,7 +58,7 @@ bool readChunks(const std::vector<uint8_t>& file, Header& header, std::vector<ui
         if (length > file.size() - at - 12) return false;
         const uint8_t* type = &file[at + 4];
         const uint8_t* data = type + 4;
-        if (libdeflate_crc32(0, type, size_t(length) + 4) != bigEndian(data + length)) return false;
+        if (crc32(0, type, uInt(length) + 4) != bigEndian(data + length)) return false;
         const auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
         if (!sawHeader) {
             if (!is("IHDR") || !readHeader(data, length, header)) return false;
@@ -183,12 +184,15 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     if (!buffer) return nullptr;
     if (height == h.height) {
         // The whole picture in one call, its stream checked to the end.
+        std::string why;
+        const platform::DeflateLibrary* deflate = platform::DeflateLibrary::get(why);
+        if (!deflate) return nullptr;
         std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-            libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+            deflate->allocDecompressor(), deflate->freeDecompressor);
         size_t produced = 0;
         if (!inflater ||
-            libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
-                                       &produced) != LIBDEFLATE_SUCCESS ||
+            deflate->zlibDecompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
+                                    &produced) != LIBDEFLATE_SUCCESS ||
             produced != rawBytes)
             return nullptr;
     } else if (!inflateStart(compressed, buffer.get(), rawBytes)) {

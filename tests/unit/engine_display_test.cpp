@@ -334,6 +334,13 @@ TEST(Rendering, PicturesAreDecodedAtTheSizeTheyAreDrawnWithAndOnlyWhenOnScreen) 
     h.scene().add<Sprite>(ImageSheet{"images/pushups/2.png", 2, 4, 8}, std::vector<Sequence>{}, 60, 30)
         .setPosition(150, 150);
     h.scene().add<Image>("images/header.png", 100, 20).setPosition(-300, 10);  // off the screen
+    // Off the screen inside a clipping group that is off the screen too, as a closed side menu's rows.
+    auto& closedMenu = h.scene().add<Group>();
+    closedMenu.setPosition(-150, 0);
+    closedMenu.width = 120;
+    closedMenu.height = 200;
+    closedMenu.clipChildren = true;
+    closedMenu.add<Image>("images/leftmenu/star.png", 24, 24).setPosition(10, 10);
     h.rt().drawNow();
     EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, size_t(90 * 90 + 8 * 60 * 30) * 4);
 }

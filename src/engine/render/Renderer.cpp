@@ -301,12 +301,12 @@ void Renderer::drawSnapshot(size_t slot, Vec2 topLeft) {
 void Renderer::pushClip(const Affine& world, const Bounds& box) {
     const Vec2 a = world.apply({box.xMin, box.yMin}), b = world.apply({box.xMax, box.yMax});
     Bounds w{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-    if (!clips_.empty()) {
-        const Bounds& o = clips_.back();
-        w = {std::max(w.xMin, o.xMin), std::max(w.yMin, o.yMin), std::min(w.xMax, o.xMax), std::min(w.yMax, o.yMax)};
-        if (w.xMax < w.xMin) w.xMax = w.xMin;
-        if (w.yMax < w.yMin) w.yMax = w.yMin;
-    }
+    // A clip reaches no further than the screen or the clip it lies in: what it holds off the
+    // screen (the rows of a closed side menu) is then neither decoded nor drawn.
+    const Bounds o = clips_.empty() ? Bounds{0, 0, float(width_), float(height_)} : clips_.back();
+    w = {std::max(w.xMin, o.xMin), std::max(w.yMin, o.yMin), std::min(w.xMax, o.xMax), std::min(w.yMax, o.yMax)};
+    if (w.xMax < w.xMin) w.xMax = w.xMin;
+    if (w.yMax < w.yMin) w.yMax = w.yMin;
     clips_.push_back(w);
     applyClip();
 }

@@ -454,6 +454,25 @@ Color drawnFrame(Renderer& r, int frame) {
     return r.pixel(10, 10);
 }
 
+// A folder holding that sheet, and 20 x 20 renderers drawing from it that keep their
+// pictures in one picture cache: each start is a run of the app.
+struct KeptSheet {
+    TempDir assets, cache;
+    platform::Log log{platform::Log::Echo::quiet};
+    Fonts fonts{log};
+    KeptSheet() {
+        std::filesystem::create_directories(assets / "images");
+        writeSheet(assets / "images/sheet.png");
+    }
+    std::unique_ptr<Renderer> start() {
+        return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
+                                          WindowRenderer::automatic, cache.path().string());
+    }
+    std::vector<std::filesystem::path> kept() const {
+        return {std::filesystem::directory_iterator(cache.path()), {}};
+    }
+};
+
 TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
     using Path = std::filesystem::path;
     constexpr size_t frameBytes = 20 * 20 * 4;
@@ -478,21 +497,13 @@ TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.between);
-        TempDir assets, cache;
-        std::filesystem::create_directories(assets / "images");
-        writeSheet(assets / "images/sheet.png");
-        platform::Log log(platform::Log::Echo::quiet);
-        Fonts fonts(log);
-        const auto start = [&] {
-            return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
-                                              WindowRenderer::automatic, cache.path().string());
-        };
-        auto first = start();
+        KeptSheet sheet;
+        auto first = sheet.start();
         EXPECT_EQ(drawnFrame(*first, 1), red);
         EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
         EXPECT_EQ(drawnFrame(*first, 2), green);
         EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
-        std::vector<Path> kept(std::filesystem::directory_iterator(cache.path()), {});
+        const std::vector<Path> kept = sheet.kept();
         ASSERT_EQ(kept.size(), 1u);
         c.change(kept.front());
         EXPECT_EQ(drawnFrame(*first, 3), c.third);
@@ -500,7 +511,7 @@ TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
         EXPECT_EQ(drawnFrame(*first, 1), red);  // made once, drawn again
         first.reset();
 
-        auto next = start();
+        auto next = sheet.start();
         EXPECT_EQ(drawnFrame(*next, 4), yellow);
         EXPECT_EQ(next->pictureMemory().decodedBytes, frameBytes);
         EXPECT_EQ(drawnFrame(*next, 3), c.third);
@@ -508,29 +519,19 @@ TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
 }
 
 TEST(Rendering, ASheetNotKeptYetShowsItsFrameAtOnceAndIsKeptWholeOnceTheFrameIsShown) {
-    using Path = std::filesystem::path;
     constexpr size_t frameBytes = 20 * 20 * 4;
-    TempDir assets, cache;
-    std::filesystem::create_directories(assets / "images");
-    writeSheet(assets / "images/sheet.png");
-    platform::Log log(platform::Log::Echo::quiet);
-    Fonts fonts(log);
-    const auto start = [&] {
-        return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
-                                          WindowRenderer::automatic, cache.path().string());
-    };
-    const auto kept = [&] { return std::vector<Path>(std::filesystem::directory_iterator(cache.path()), {}); };
-    auto first = start();
+    KeptSheet sheet;
+    auto first = sheet.start();
     // A frame of the lower row: the file is inflated down to it, the sheet not kept yet.
     EXPECT_EQ(drawnFrame(*first, 3), Color::rgb(0x0000FF));
     EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
-    EXPECT_TRUE(kept().empty());
+    EXPECT_TRUE(sheet.kept().empty());
     first->endFrame();
     EXPECT_EQ(drawnFrame(*first, 2), Color::rgb(0x00FF00));
     EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
-    ASSERT_EQ(kept().size(), 1u);
+    ASSERT_EQ(sheet.kept().size(), 1u);
     // Every frame is in the kept file, each in its colour, and nothing half written beside it.
-    std::ifstream in(kept().front(), std::ios::binary);
+    std::ifstream in(sheet.kept().front(), std::ios::binary);
     in.seekg(0, std::ios::end);
     ASSERT_GT(size_t(in.tellg()), 4 * frameBytes);
     const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};

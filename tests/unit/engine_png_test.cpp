@@ -117,6 +117,18 @@ std::vector<uint8_t> pngOf(uint32_t width, uint32_t height, uint8_t colourType, 
     return png;
 }
 
+// Rows of random samples (eight levels a channel, so that ties between neighbours come up
+// often), each row under the filter its index gives in turn.
+std::vector<uint8_t> randomFilteredRows(uint32_t width, uint32_t height, uint32_t bytesPerPixel, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<uint8_t> rows;
+    for (uint32_t y = 0; y < height; ++y) {
+        rows.push_back(uint8_t(y % 5));
+        for (uint32_t i = 0; i < width * bytesPerPixel; ++i) rows.push_back(uint8_t(random() % 8 * 32));
+    }
+    return rows;
+}
+
 }  // namespace
 
 TEST(PngFile, EachRowFilterIsUndoneAsSdlImageUndoesIt) {
@@ -129,12 +141,7 @@ TEST(PngFile, EachRowFilterIsUndoneAsSdlImageUndoesIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const uint32_t width = 61, height = 40;
-        std::mt19937 random(7);
-        std::vector<uint8_t> rows;
-        for (uint32_t y = 0; y < height; ++y) {
-            rows.push_back(uint8_t(y % 5));
-            for (uint32_t i = 0; i < width * c.bytesPerPixel; ++i) rows.push_back(uint8_t(random() % 8 * 32));
-        }
+        const std::vector<uint8_t> rows = randomFilteredRows(width, height, c.bytesPerPixel, 7);
         TempDir dir;
         const fs::path file = dir / "filters.png";
         writeBytes(file, pngOf(width, height, c.colourType, rows));
@@ -222,12 +229,7 @@ TEST(PngFile, OtherKindsAndDamagedFilesAreLeftToTheGeneralLoader) {
 TEST(PngFile, TheTopBandsOfAPictureReadAsThoseRowsOfTheWholePicture) {
     // Random samples under every filter in turn, and two generated pictures.
     const uint32_t width = 33, height = 40;
-    std::mt19937 random(11);
-    std::vector<uint8_t> rows;
-    for (uint32_t y = 0; y < height; ++y) {
-        rows.push_back(uint8_t(y % 5));
-        for (uint32_t i = 0; i < width * 4; ++i) rows.push_back(uint8_t(random() % 8 * 32));
-    }
+    const std::vector<uint8_t> rows = randomFilteredRows(width, height, 4, 11);
     TempDir dir;
     const fs::path random4 = dir / "random.png";
     writeBytes(random4, pngOf(width, height, 6, rows));
@@ -257,12 +259,7 @@ TEST(PngFile, TheTopBandsOfAPictureReadAsThoseRowsOfTheWholePicture) {
 TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
     // Random samples compress alike in every row, so an eighth of the data holds about an eighth of the rows.
     const uint32_t width = 33, height = 40;
-    std::mt19937 random(5);
-    std::vector<uint8_t> rows;
-    for (uint32_t y = 0; y < height; ++y) {
-        rows.push_back(uint8_t(y % 5));
-        for (uint32_t i = 0; i < width * 4; ++i) rows.push_back(uint8_t(random() % 8 * 32));
-    }
+    const std::vector<uint8_t> rows = randomFilteredRows(width, height, 4, 5);
     TempDir dir;
     const fs::path picture = dir / "random.png", cut = dir / "cut.png";
     std::vector<uint8_t> png = pngOf(width, height, 6, rows);

@@ -181,12 +181,9 @@ void App::prepareStore(const std::string& language, bool newStore) {
         batch.insertMissing(settings::notificationEnabled, true);
         batch.insertMissing(settings::notificationDelay, 48);
         batch.insertMissing(settings::AutoMode, false);
-        // The progress rows the home screen adds where they are missing: when it is the
-        // first screen they go with the tables, one commit fewer for a new user.
-        if (home)
-            for (const IntValue& row : {statistic::total, statistic::currentDay, statistic::currentProgram,
-                                        statistic::currentLevel, settings::nextTrainingDay, settings::nextTrainingHour})
-                batch.insertMissing(row, row.fallback);
+        // When home is the first screen its progress rows go with the tables: one commit
+        // fewer for a new user.
+        if (home) HomeScene::addMissingProgress(batch);
         if (guide) batch.insertMissing(settings::firstView, true);
     });
     if (guide && made) ctx_->firstLaunch->markDue();

@@ -98,6 +98,12 @@ void HomeScene::show(ScenePhase phase) {
     unlockTotals();
 }
 
+void HomeScene::addMissingProgress(Batch& batch) {
+    for (const IntValue& row : {statistic::total, statistic::currentDay, statistic::currentProgram,
+                                statistic::currentLevel, settings::nextTrainingDay, settings::nextTrainingHour})
+        batch.insertMissing(row, row.fallback);
+}
+
 void HomeScene::readProgress() {
     Store& store = ctx.store;
     // The rows a first run lacks are written in one transaction, not one each.

@@ -10,6 +10,7 @@
 
 namespace app {
 
+class Batch;
 class Flags;
 class SideMenu;
 
@@ -25,6 +26,10 @@ public:
     void show(engine::ScenePhase phase) override;
     // Closes the question popup when one is shown, otherwise opens the rate-and-exit prompt.
     void onBack() override;
+
+    // The progress rows the screen reads, added to `batch` where they are missing, each
+    // with the value it counts as: start-up writes them with a new store's tables.
+    static void addMissingProgress(Batch& batch);
 
 private:
     struct Progress {

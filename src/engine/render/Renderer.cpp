@@ -418,8 +418,8 @@ void Renderer::fillRoundedBox(const Affine& world, const Bounds& box, float radi
     const int tallT = int(std::ceil(y0)) + 1, tallB = int(std::floor(y1)) - 1;
     if (tallR <= tallL || wideR <= tallR || tallL <= wideL || wideB <= wideT || wideT <= tallT || tallB <= wideB)
         return fillPolygon(world, outline, c);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    setFillBlend(c.a);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     const SDL_Rect inner[2] = {{wideL, wideT, wideR - wideL, wideB - wideT}, {tallL, tallT, tallR - tallL, tallB - tallT}};
     SDL_RenderFillRects(renderer_, inner, 2);
     // What the two plain fills leave of the box, in horizontal slabs.
@@ -825,9 +825,7 @@ void Renderer::startKeeping() {
 }
 
 void Renderer::finishKeeping(const Picture& picture) {
-    toKeep_.erase(std::remove_if(toKeep_.begin(), toKeep_.end(),
-                                 [&](const Picture& p) { return !(p < picture) && !(picture < p); }),
-                  toKeep_.end());
+    std::erase(toKeep_, picture);
     if (auto job = keeping_.find(picture); job != keeping_.end()) {
         job->second.wait();
         keeping_.erase(job);
@@ -839,9 +837,7 @@ void Renderer::prefetch(const std::vector<Picture>& pictures) {
     // others are decoded on several threads at once.
     std::vector<Picture> todo;
     for (const auto& p : pictures)
-        if (!isLoaded(p) && !adoptKept(p, 0) && std::find_if(todo.begin(), todo.end(), [&](const Picture& q) {
-                                return !(p < q) && !(q < p);
-                            }) == todo.end())
+        if (!isLoaded(p) && !adoptKept(p, 0) && std::find(todo.begin(), todo.end(), p) == todo.end())
             todo.push_back(p);
     if (todo.size() < 2) return;
     // Decoding and scaling are thread-safe; textures are made on this thread afterwards.

@@ -87,9 +87,7 @@ public:
         std::string path;
         int w = 0, h = 0;
         int columns = 0, rows = 0, frames = 0;  // a sheet when frames > 0
-        bool operator<(const Picture& o) const {
-            return std::tie(path, w, h, columns, rows, frames) < std::tie(o.path, o.w, o.h, o.columns, o.rows, o.frames);
-        }
+        auto operator<=>(const Picture&) const = default;
     };
     static Picture pictureFor(const std::string& path, const Bounds& box);
     static Picture pictureFor(const ImageSheet& sheet, const Bounds& frameBox);

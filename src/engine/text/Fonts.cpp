@@ -47,7 +47,9 @@ Fonts::~Fonts() {
     open_.clear();
     for (auto& [file, bytes] : mapped_)
         if (bytes.first) munmap(bytes.first, bytes.second);
-    if (config_) fontconfig_->configDestroy(config_);
+    // A loaded configuration means fontconfig was opened, and it stays open for the run.
+    std::string why;
+    if (config_) platform::FontconfigLibrary::get(why)->configDestroy(config_);
 }
 
 std::string Fonts::fileFor(const std::string& fontName) {
@@ -58,8 +60,7 @@ std::string Fonts::fileFor(const std::string& fontName) {
     }
     log_.line("fonts: " + fontName + " is not in " + kFontDirectories[0] + "; asking fontconfig for it");
     std::string why;
-    if (!fontconfig_) fontconfig_ = platform::FontconfigLibrary::get(why);
-    const platform::FontconfigLibrary* fc = fontconfig_;
+    const platform::FontconfigLibrary* fc = platform::FontconfigLibrary::get(why);
     if (!fc) {
         log_.line("fonts: cannot ask fontconfig: " + why);
         return files_[fontName] = "";

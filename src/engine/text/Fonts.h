@@ -14,7 +14,6 @@ typedef struct _FcConfig FcConfig;
 
 namespace platform {
 class Log;
-class FontconfigLibrary;
 }
 
 namespace engine {
@@ -66,7 +65,6 @@ private:
     // Sizes measured so far, by font, pixel size and text: shaping a line is costly, and
     // wrapping and laying out text ask for the same lines again.
     std::unordered_map<std::string, Vec2> measured_;
-    const platform::FontconfigLibrary* fontconfig_ = nullptr;  // opened for the first font not in the app's folder
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
 };
 

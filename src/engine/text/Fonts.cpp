@@ -118,6 +118,10 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
         log_.line("fonts: cannot open " + fontName + " " + (file.empty() ? "(not installed)" : file));
         return nullptr;
     }
+    // Glyphs are drawn from their outlines as they stand, as a phone draws text. These
+    // fonts carry no hinting of their own, and FreeType's auto-hinter would analyse every
+    // glyph at every size, for measuring as well as drawing.
+    TTF_SetFontHinting(f, TTF_HINTING_NONE);
     open_[fontName] = {f, sizePx};
     return f;
 }

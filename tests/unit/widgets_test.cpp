@@ -402,6 +402,31 @@ TEST_F(ScrollFixture, ScrollToEndOfAHorizontalViewShowsItsRightEnd) {
     EXPECT_FLOAT_EQ(view.scrollOffset().x, 800) << "already at the end; the stretch springs back";
 }
 
+// Like a chart that builds its far end only once it comes into view.
+TEST_F(ScrollFixture, ScrollToEndReachesAnEndThatContentBuiltOnTheWayMovedFurther) {
+    for (const int ms : {0, 1000}) {
+        SCOPED_TRACE(ms);
+        ScrollView* view = nullptr;
+        Rect* farEnd = nullptr;
+        ScrollViewOptions options{200, 300, ScrollAxes::horizontal, ScrollBounce::bounce, {}};
+        options.onScroll = [&] {
+            if (farEnd || view->scrollOffset().x < 500) return;
+            farEnd = &view->content().add<Rect>(100, 300, Color::rgb(0xAA3366));
+            farEnd->setAnchor(0, 0);
+            farEnd->x = 1000;
+        };
+        view = &h.scene().add<ScrollView>(h.scheduler(), std::move(options));
+        view->content().add<Rect>(1000, 300, Color::rgb(0x3366AA)).setAnchor(0, 0);
+
+        view->scrollToEnd(ms);
+        h.advance(ms + 100);
+        ASSERT_NE(farEnd, nullptr);
+        EXPECT_FLOAT_EQ(view->maxOffset().x, 900);
+        EXPECT_FLOAT_EQ(view->scrollOffset().x, 900);
+        view->removeSelf();
+    }
+}
+
 TEST_F(ScrollFixture, AButtonInAScrolledViewIsHitWhereItIsDrawn) {
     auto& view = make();
     Counts counts;

@@ -67,17 +67,21 @@ Vec2 ScrollView::maxOffset() const {
             scrolls(ScrollAxes::vertical) ? std::max(0.f, size.y - height) : 0.f};
 }
 
-void ScrollView::scrollTo(Vec2 offset, int ms) {
+void ScrollView::scrollTo(Vec2 offset, int ms, std::function<void()> arrived) {
     const Vec2 most = maxOffset();
     const float x = -std::clamp(offset.x, 0.f, most.x), y = -std::clamp(offset.y, 0.f, most.y);
     stopMotion();
     if (ms <= 0) {
         content_->setPosition(x, y);
         scrolled();
+        if (arrived) arrived();
         return;
     }
     motion_ = scheduler_.tween(*content_, {.x = x, .y = y},
-                               {.timeMs = ms, .easing = Easing::outQuad, .onStep = [this] { scrolled(); }});
+                               {.timeMs = ms,
+                                .easing = Easing::outQuad,
+                                .onStep = [this] { scrolled(); },
+                                .onComplete = std::move(arrived)});
 }
 
 void ScrollView::scrolled() {
@@ -88,7 +92,16 @@ void ScrollView::scrollToTop(int ms) { scrollTo({scrollOffset().x, 0}, ms); }
 
 void ScrollView::scrollToBottom(int ms) { scrollTo({scrollOffset().x, maxOffset().y}, ms); }
 
-void ScrollView::scrollToEnd(int ms) { scrollTo(maxOffset(), ms); }
+void ScrollView::scrollToEnd(int ms) {
+    // Content built as it comes into view (a chart's far end) can move the end while the
+    // view travels there: on arrival it goes on to the end as it is then.
+    scrollTo(maxOffset(), ms, [this] {
+        const Vec2 end = maxOffset(), at = scrollOffset();
+        if (end.x == at.x && end.y == at.y) return;
+        content_->setPosition(-end.x, -end.y);
+        scrolled();
+    });
+}
 
 bool ScrollView::stopMotion() {
     const bool moving = scheduler_.isActive(motion_);

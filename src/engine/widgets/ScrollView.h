@@ -47,7 +47,8 @@ public:
     Vec2 maxOffset() const;
 
     // Moves to the offset (clamped to the content) over ms with an easing; at once for 0.
-    void scrollTo(Vec2 offset, int ms);
+    // `arrived` runs once it is there, unless another move or a touch stopped it first.
+    void scrollTo(Vec2 offset, int ms, std::function<void()> arrived = {});
     void scrollToTop(int ms);
     void scrollToBottom(int ms);
     // To the far end of every scrolling axis: the bottom, the right end, or both.

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # the build itself
   build-essential cmake pkg-config git
+  # the app's link, which lays out the code a start runs side by side, and the profiler that lists it
+  lld-15 valgrind
   # the app: window, text, pictures and sound
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   # the app's own pictures inflated in one call, or only their top rows

@@ -36,6 +36,7 @@ start && start  # later starts find the pictures the first one kept
 start "$work/second.out"
 functions "$work/fresh.out" >"$work/fresh"
 functions "$work/second.out" >"$work/second"
+[ -s "$work/second" ] || { echo "no function of $build/pushups ran: does it start?" >&2; exit 1; }
 {
   echo "# Written by scripts/first-frame-order.sh: what a second start runs, then what only a first start adds."
   cat "$work/second"

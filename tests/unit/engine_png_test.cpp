@@ -136,11 +136,11 @@ TEST(PngFile, EachRowFilterIsUndoneAsSdlImageUndoesIt) {
     struct Case {
         const char* kind;
         uint8_t colourType;
-        uint32_t bytesPerPixel;
-    } cases[] = {{"RGBA", 6, 4}, {"RGB", 2, 3}};
+        uint32_t bytesPerPixel, width;
+    } cases[] = {{"RGBA", 6, 4, 61}, {"RGB", 2, 3, 61}, {"RGBA rows shorter than 16 bytes", 6, 4, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        const uint32_t width = 61, height = 40;
+        const uint32_t width = c.width, height = 40;
         const std::vector<uint8_t> rows = randomFilteredRows(width, height, c.bytesPerPixel, 7);
         TempDir dir;
         const fs::path file = dir / "filters.png";
@@ -271,6 +271,20 @@ TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
     for (int i = 0; i < 4; ++i) png[data - 8 + size_t(i)] = uint8_t(kept >> (24 - 8 * i));
     resealChunk(png, "IDAT");
     writeBytes(cut, png);
+    // The same data under another zlib header.
+    const auto withHeader = [&](const char* name, uint8_t method, uint8_t flags) {
+        std::vector<uint8_t> other = pngOf(width, height, 6, rows);
+        const size_t at = chunk(other, "IDAT").first;
+        other[at] = method;
+        other[at + 1] = flags;
+        resealChunk(other, "IDAT");
+        writeBytes(dir / name, other);
+        return dir / name;
+    };
+    // The flags with the check bits that make the header a multiple of 31.
+    const auto checked = [](uint8_t method, uint8_t flags) {
+        return uint8_t(flags + (31 - (method << 8 | flags) % 31) % 31);
+    };
     struct Case {
         const char* what;
         fs::path file;
@@ -281,10 +295,16 @@ TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
         {"more bands than the whole", picture, 5, 4},
         {"a whole of no bands", picture, 1, 0},
         {"data that ends within the band", cut, 1, 2},
+        {"a compression other than deflate", withHeader("stored.png", 0x77, checked(0x77, 0x80)), 1, 2},
+        {"a preset dictionary", withHeader("dictionary.png", 0x78, checked(0x78, 0xA0)), 1, 2},
+        {"header check bits that do not add up", withHeader("unchecked.png", 0x78, checked(0x78, 0x80) ^ 1), 1, 2},
     };
-    SDL_Surface* good = decodePlainPngTop(picture.string(), 1, 2);
-    EXPECT_NE(good, nullptr);
-    SDL_FreeSurface(good);
+    // A header naming another compression level reads as well.
+    for (const fs::path& readable : {picture, withHeader("fastest.png", 0x78, checked(0x78, 0x00))}) {
+        SDL_Surface* good = decodePlainPngTop(readable.string(), 1, 2);
+        EXPECT_NE(good, nullptr) << readable;
+        SDL_FreeSurface(good);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SDL_Surface* s = decodePlainPngTop(c.file.string(), c.parts, c.whole);

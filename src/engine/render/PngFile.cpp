@@ -75,17 +75,60 @@ bool readChunks(const std::vector<uint8_t>& file, Header& header, std::vector<ui
     return false;
 }
 
+// Each filter is undone a whole pixel at a time: its samples depend on the pixel before
+// them (left), so a row cannot be done in wider steps except under the Up filter.
 #if defined(__SSE2__)
+template <size_t bpp>
+__m128i loadPixel(const uint8_t* p) {
+    uint32_t v = 0;
+    std::memcpy(&v, p, bpp);
+    return _mm_cvtsi32_si128(int(v));
+}
+
+template <size_t bpp>
+void storePixel(uint8_t* p, __m128i v) {
+    const uint32_t bits = uint32_t(_mm_cvtsi128_si32(v));
+    std::memcpy(p, &bits, bpp);
+}
+
+template <size_t bpp>
+void unsub(uint8_t* row, size_t length) {
+    __m128i a = _mm_setzero_si128();
+    for (size_t i = 0; i + bpp <= length; i += bpp) {
+        a = _mm_add_epi8(loadPixel<bpp>(row + i), a);
+        storePixel<bpp>(row + i, a);
+    }
+}
+
+void unup(uint8_t* row, const uint8_t* above, size_t length) {
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i sum = _mm_add_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + i), sum);
+    }
+    for (; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
+}
+
+template <size_t bpp>
+void unaverage(uint8_t* row, const uint8_t* above, size_t length) {
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i a = _mm_setzero_si128();
+    for (size_t i = 0; i + bpp <= length; i += bpp) {
+        const __m128i b = loadPixel<bpp>(above + i);
+        // The mean rounded down: the rounded-up one less the bit that made the sum odd.
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        a = _mm_add_epi8(loadPixel<bpp>(row + i), mean);
+        storePixel<bpp>(row + i, a);
+    }
+}
+
 // Paeth for whole pixels at once: the four (or three) samples of a pixel in 16-bit lanes,
 // so the choice of neighbour is made without a branch.
 template <size_t bpp>
 void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
     const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16(0xFF);
-    const auto load = [&](const uint8_t* p) {
-        uint32_t v = 0;
-        std::memcpy(&v, p, bpp);
-        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(v)), zero);
-    };
+    const auto load = [&](const uint8_t* p) { return _mm_unpacklo_epi8(loadPixel<bpp>(p), zero); };
     const auto magnitude = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
     const auto choose = [](__m128i mask, __m128i yes, __m128i no) {
         return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
@@ -99,12 +142,26 @@ void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
         // Ties go to the left sample, then to the one above.
         const __m128i nearest = choose(_mm_cmpeq_epi16(smallest, pa), a, choose(_mm_cmpeq_epi16(smallest, pb), b, c));
         a = _mm_and_si128(_mm_add_epi16(load(row + i), nearest), low);
-        const uint32_t v = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, zero)));
-        std::memcpy(row + i, &v, bpp);
+        storePixel<bpp>(row + i, _mm_packus_epi16(a, zero));
         c = b;
     }
 }
 #else
+template <size_t bpp>
+void unsub(uint8_t* row, size_t length) {
+    for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+}
+
+void unup(uint8_t* row, const uint8_t* above, size_t length) {
+    for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
+}
+
+template <size_t bpp>
+void unaverage(uint8_t* row, const uint8_t* above, size_t length) {
+    for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + above[i] / 2);
+    for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] + above[i]) / 2);
+}
+
 template <size_t bpp>
 void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
     for (size_t i = 0; i < length; ++i) {
@@ -115,25 +172,51 @@ void unpaeth(uint8_t* row, const uint8_t* above, size_t length) {
 }
 #endif
 
-// Undoes one row's filter in place; `above` is the row before, already undone (zeros for the first).
-bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t bpp) {
+template <size_t bpp>
+bool unfilterPixels(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length) {
     switch (filter) {
         case 0: return true;
-        case 1:
-            for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
-            return true;
-        case 2:
-            for (size_t i = 0; i < length; ++i) row[i] = uint8_t(row[i] + above[i]);
-            return true;
-        case 3:
-            for (size_t i = 0; i < bpp; ++i) row[i] = uint8_t(row[i] + above[i] / 2);
-            for (size_t i = bpp; i < length; ++i) row[i] = uint8_t(row[i] + (row[i - bpp] + above[i]) / 2);
-            return true;
-        case 4:
-            if (bpp == 4) unpaeth<4>(row, above, length);
-            else unpaeth<3>(row, above, length);
-            return true;
+        case 1: unsub<bpp>(row, length); return true;
+        case 2: unup(row, above, length); return true;
+        case 3: unaverage<bpp>(row, above, length); return true;
+        case 4: unpaeth<bpp>(row, above, length); return true;
         default: return false;
+    }
+}
+
+// Undoes one row's filter in place; `above` is the row before, already undone (zeros for the first).
+bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length, size_t bpp) {
+    return bpp == 4 ? unfilterPixels<4>(filter, row, above, length) : unfilterPixels<3>(filter, row, above, length);
+}
+
+// One row of RGBA samples as ARGB pixels, written at `out`, which lies at or before them
+// in the same buffer: each step reads its samples before it writes over any of them.
+void rgbaToArgb(const uint8_t* in, uint8_t* out, size_t width) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    // Read as little-endian words the samples are ABGR: red and blue change places.
+    const __m128i greenAlpha = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+        const __m128i redBlue = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                             _mm_slli_epi32(_mm_and_si128(p, low), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_or_si128(_mm_and_si128(p, greenAlpha), redBlue));
+    }
+#endif
+    for (; x < width; ++x) {
+        const uint8_t* p = in + x * 4;
+        const uint32_t v = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(out + x * 4, &v, 4);
+    }
+}
+
+// One row of RGB samples as opaque ARGB pixels, written at `out`, which lies at or after
+// them in the same buffer: the pixels go last to first.
+void rgbToArgb(const uint8_t* in, uint8_t* out, size_t width) {
+    for (size_t x = width; x-- > 0;) {
+        const uint8_t* p = in + x * 3;
+        const uint32_t v = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        std::memcpy(out + x * 4, &v, 4);
     }
 }
 
@@ -142,13 +225,18 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length,
 namespace {
 
 // The first `bytes` bytes of the zlib stream, inflated and stopped there: what lies
-// beyond is neither inflated nor checked.
+// beyond is neither inflated nor checked. As its checksum covers the whole stream, the
+// deflate data past the zlib header is inflated raw, without computing one.
 bool inflateStart(const std::vector<uint8_t>& compressed, uint8_t* out, size_t bytes) {
-    if (compressed.size() > UINT32_MAX || bytes > UINT32_MAX) return false;
+    if (compressed.size() < 2 || compressed.size() > UINT32_MAX || bytes > UINT32_MAX) return false;
+    // The header: deflate within a window of at most 32 KiB, its check bits, no preset dictionary.
+    const unsigned method = compressed[0], flags = compressed[1];
+    if ((method & 0x0F) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 0x20) != 0)
+        return false;
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(compressed.data());
-    stream.avail_in = uInt(compressed.size());
+    if (inflateInit2(&stream, -15) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(compressed.data() + 2);
+    stream.avail_in = uInt(compressed.size() - 2);
     stream.next_out = out;
     stream.avail_out = uInt(bytes);
     int code = Z_OK;
@@ -200,33 +288,20 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     }
 
     uint8_t* raw = buffer.get();
-    const std::vector<uint8_t> zeros(rowBytes, 0);
-    const uint8_t* above = zeros.data();
-    for (uint32_t y = 0; y < height; ++y) {
-        uint8_t* line = raw + y * (rowBytes + 1);
-        if (!unfilter(line[0], line + 1, above, rowBytes, bpp)) return nullptr;
-        above = line + 1;
-    }
-    // Each pixel moves to its place as ARGB: RGBA pixels only move towards the start of
-    // the buffer, so they go first to last; RGB pixels only move towards its end, so they
-    // go last to first.
     const size_t w = h.width;
     const auto row = [&](size_t y) { return raw + y * (rowBytes + 1) + 1; };
-    if (bpp == 4) {
-        for (size_t y = 0; y < height; ++y)
-            for (size_t x = 0; x < w; ++x) {
-                const uint8_t* p = row(y) + x * 4;
-                const uint32_t v = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-                std::memcpy(raw + (y * w + x) * 4, &v, 4);
-            }
-    } else {
-        for (size_t y = height; y-- > 0;)
-            for (size_t x = w; x-- > 0;) {
-                const uint8_t* p = row(y) + x * 3;
-                const uint32_t v = 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-                std::memcpy(raw + (y * w + x) * 4, &v, 4);
-            }
+    const auto pixels = [&](size_t y) { return raw + y * w * 4; };
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    // Each pixel moves to its place as ARGB: RGBA pixels only move towards the start of
+    // the buffer, so each row goes once the row below it has been undone, while it is
+    // still in the cache; RGB pixels only move towards its end, so they go last to first.
+    for (size_t y = 0; y < height; ++y) {
+        if (!unfilter(row(y)[-1], row(y), y > 0 ? row(y - 1) : zeros.data(), rowBytes, bpp)) return nullptr;
+        if (bpp == 4 && y > 0) rgbaToArgb(row(y - 1), pixels(y - 1), w);
     }
+    if (bpp == 4) rgbaToArgb(row(height - 1), pixels(height - 1), w);
+    else
+        for (size_t y = height; y-- > 0;) rgbToArgb(row(y), pixels(y), w);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(h.width), int(height), 32, int(h.width) * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;

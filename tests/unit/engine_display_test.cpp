@@ -447,15 +447,15 @@ void writeSheet(const std::filesystem::path& file) {
     SDL_FreeSurface(s);
 }
 
-// Draws one frame of the sheet 20 x 20 pixels large: its centre pixel.
-Color drawnFrame(Renderer& r, int frame) {
+// Draws one frame of the sheet `side` x `side` pixels large (its frames are 40 x 40): its centre pixel.
+Color drawnFrame(Renderer& r, int frame, int side = 20) {
     r.beginFrame(Color::rgb(0x000000), 0);
-    r.drawSheetFrame(Affine{}, {0, 0, 20, 20}, ImageSheet{"images/sheet.png", 2, 2, 4}, frame, 1);
-    return r.pixel(10, 10);
+    r.drawSheetFrame(Affine{}, {0, 0, float(side), float(side)}, ImageSheet{"images/sheet.png", 2, 2, 4}, frame, 1);
+    return r.pixel(side / 2, side / 2);
 }
 
-// A folder holding that sheet, and 20 x 20 renderers drawing from it that keep their
-// pictures in one picture cache: each start is a run of the app.
+// A folder holding that sheet, and renderers (20 x 20 unless said) drawing from it that keep
+// their pictures in one picture cache: each start is a run of the app.
 struct KeptSheet {
     TempDir assets, cache;
     platform::Log log{platform::Log::Echo::quiet};
@@ -464,8 +464,8 @@ struct KeptSheet {
         std::filesystem::create_directories(assets / "images");
         writeSheet(assets / "images/sheet.png");
     }
-    std::unique_ptr<Renderer> start() {
-        return std::make_unique<Renderer>(RenderTarget::offscreen, 20, 20, "", assets.path().string(), fonts, log,
+    std::unique_ptr<Renderer> start(int side = 20) {
+        return std::make_unique<Renderer>(RenderTarget::offscreen, side, side, "", assets.path().string(), fonts, log,
                                           WindowRenderer::automatic, cache.path().string());
     }
     std::vector<std::filesystem::path> kept() const {
@@ -519,28 +519,49 @@ TEST(Rendering, AKeptSheetMakesEachFrameOnlyWhenItIsFirstDrawn) {
 }
 
 TEST(Rendering, ASheetNotKeptYetShowsItsFrameAtOnceAndIsKeptWholeOnceTheFrameIsShown) {
+    // Frames drawn smaller than in the file, and at their size in the file.
+    for (const int side : {20, 40}) {
+        SCOPED_TRACE("drawn " + std::to_string(side) + " pixels large");
+        const size_t frameBytes = size_t(side * side * 4);
+        KeptSheet sheet;
+        auto first = sheet.start(side);
+        // A frame of the lower row: the file is inflated down to it, the sheet not kept yet.
+        EXPECT_EQ(drawnFrame(*first, 3, side), Color::rgb(0x0000FF));
+        EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
+        EXPECT_TRUE(sheet.kept().empty());
+        first->endFrame();
+        EXPECT_EQ(drawnFrame(*first, 2, side), Color::rgb(0x00FF00));
+        EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
+        ASSERT_EQ(sheet.kept().size(), 1u);
+        // Every frame is in the kept file, each in its colour, and nothing half written beside it.
+        std::ifstream in(sheet.kept().front(), std::ios::binary);
+        in.seekg(0, std::ios::end);
+        ASSERT_GT(size_t(in.tellg()), 4 * frameBytes);
+        const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+        for (size_t frame = 0; frame < 4; ++frame) {
+            std::vector<uint32_t> pixels(frameBytes / 4);
+            in.seekg(-std::streamoff((4 - frame) * frameBytes), std::ios::end);
+            in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(frameBytes));
+            // Its first pixel, its centre and its last: no frame reaches into its neighbour.
+            for (const size_t at : {size_t(0), size_t(side / 2 * side + side / 2), frameBytes / 4 - 1})
+                EXPECT_EQ(pixels[at], colours[frame]) << "frame " << frame + 1 << ", pixel " << at;
+        }
+    }
+}
+
+TEST(Rendering, ASheetThatCannotBeKeptHasEveryFrameMadeOnceItsWholeFileIsDecoded) {
     constexpr size_t frameBytes = 20 * 20 * 4;
     KeptSheet sheet;
-    auto first = sheet.start();
-    // A frame of the lower row: the file is inflated down to it, the sheet not kept yet.
-    EXPECT_EQ(drawnFrame(*first, 3), Color::rgb(0x0000FF));
-    EXPECT_EQ(first->pictureMemory().decodedBytes, frameBytes);
-    EXPECT_TRUE(sheet.kept().empty());
-    first->endFrame();
-    EXPECT_EQ(drawnFrame(*first, 2), Color::rgb(0x00FF00));
-    EXPECT_EQ(first->pictureMemory().decodedBytes, 2 * frameBytes);
-    ASSERT_EQ(sheet.kept().size(), 1u);
-    // Every frame is in the kept file, each in its colour, and nothing half written beside it.
-    std::ifstream in(sheet.kept().front(), std::ios::binary);
-    in.seekg(0, std::ios::end);
-    ASSERT_GT(size_t(in.tellg()), 4 * frameBytes);
-    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
-    for (size_t frame = 0; frame < 4; ++frame) {
-        std::vector<uint32_t> pixels(frameBytes / 4);
-        in.seekg(-std::streamoff((4 - frame) * frameBytes), std::ios::end);
-        in.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(frameBytes));
-        EXPECT_EQ(pixels[10 * 20 + 10], colours[frame]) << "frame " << frame + 1;
-    }
+    std::filesystem::remove_all(sheet.cache.path());  // no picture cache to write to
+    auto renderer = sheet.start();
+    EXPECT_EQ(drawnFrame(*renderer, 1), Color::rgb(0xFF0000));
+    renderer->endFrame();
+    EXPECT_EQ(drawnFrame(*renderer, 2), Color::rgb(0x00FF00));
+    EXPECT_EQ(renderer->pictureMemory().decodedBytes, 4 * frameBytes);
+    EXPECT_EQ(drawnFrame(*renderer, 4), Color::rgb(0xFFFF00));
+    EXPECT_EQ(drawnFrame(*renderer, 3), Color::rgb(0x0000FF));
+    EXPECT_EQ(renderer->pictureMemory().decodedBytes, 4 * frameBytes);
+    EXPECT_FALSE(std::filesystem::exists(sheet.cache.path()));
 }
 
 TEST(Rendering, ASheetFrameDecodedAloneIsThePictureOfThatFrameFromTheWholeSheet) {

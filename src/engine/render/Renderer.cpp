@@ -533,29 +533,33 @@ bool allOpaque(const SDL_Surface* s) {
     return true;
 }
 
+// An ARGB8888 surface whose pixels are not cleared first, for a caller that writes every one.
+SDL_Surface* unclearedSurface(int w, int h) {
+    void* pixels = SDL_malloc(size_t(w) * size_t(h) * 4);
+    SDL_Surface* out =
+        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+    if (!out) {
+        SDL_free(pixels);
+        return nullptr;
+    }
+    out->flags &= ~Uint32(SDL_PREALLOC);  // the surface frees the pixels with itself
+    return out;
+}
+
 // The part of an ARGB8888 `source` given, scaled down to w x h when it is larger.
 SDL_Surface* cutAndScale(SDL_Surface* source, SDL_Rect part, int w, int h) {
     // Each axis shrinks to the box, never grows: a larger box is still stretched when drawn.
     w = w > 0 ? std::min(w, part.w) : part.w;
     h = h > 0 ? std::min(h, part.h) : part.h;
+    SDL_Surface* out = unclearedSurface(w, h);
+    if (!out) return nullptr;
     if (w == part.w && h == part.h) {
-        // Copied row by row into pixels that are not cleared first: every one is written.
-        void* pixels = SDL_malloc(size_t(w) * size_t(h) * 4);
-        SDL_Surface* out = pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888)
-                                  : nullptr;
-        if (!out) {
-            SDL_free(pixels);
-            return nullptr;
-        }
-        out->flags &= ~Uint32(SDL_PREALLOC);  // the surface frees the pixels with itself
         for (int y = 0; y < h; ++y)
-            std::memcpy(static_cast<Uint8*>(pixels) + size_t(y) * size_t(w) * 4,
+            std::memcpy(static_cast<Uint8*>(out->pixels) + size_t(y) * size_t(w) * 4,
                         static_cast<const Uint8*>(source->pixels) + (part.y + y) * source->pitch + part.x * 4,
                         size_t(w) * 4);
         return out;
     }
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
     SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_Rect whole{0, 0, w, h};
     if (SDL_SoftStretchLinear(source, &part, out, &whole) != 0) {
@@ -632,28 +636,83 @@ std::optional<KeptFrame> openKeptFrame(const std::string& cacheFile, const Cache
     return kept;
 }
 
-// Written beside and renamed, so a reader never sees half a file; false when it could not be kept.
-bool writeCache(const std::string& cacheFile, CacheHeader h, const std::vector<SDL_Surface*>& frames) {
-    h.frames = int32_t(frames.size());
-    h.w = frames.front()->w;
-    h.h = frames.front()->h;
-    const std::string part = cacheFile + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&h), sizeof h);
-        for (SDL_Surface* s : frames) {
-            const std::streamsize row = std::streamsize(s->w) * 4;
-            // Rows without padding go in one piece: one write instead of one per row.
-            if (s->pitch == row) out.write(static_cast<const char*>(s->pixels), row * s->h);
-            else
-                for (int y = 0; y < s->h; ++y) out.write(static_cast<const char*>(s->pixels) + y * s->pitch, row);
-        }
-        out.close();
-        if (!out) return false;
+// A picture's frames written to the picture cache one after another, beside the kept file
+// and renamed over it once whole, so a reader never sees half a file.
+class CacheWriter {
+public:
+    CacheWriter(std::string cacheFile, const CacheHeader& stamp)
+        : file_(std::move(cacheFile)), part_(file_ + ".part"), header_(stamp), out_(part_, std::ios::binary | std::ios::trunc) {
+        out_.write(reinterpret_cast<const char*>(&header_), sizeof header_);  // its frames are counted at the end
     }
-    std::error_code ec;
-    std::filesystem::rename(part, cacheFile, ec);
-    return !ec;
+    ~CacheWriter() {
+        if (kept_) return;
+        out_.close();
+        std::error_code ec;
+        std::filesystem::remove(part_, ec);
+    }
+    CacheWriter(const CacheWriter&) = delete;
+    CacheWriter& operator=(const CacheWriter&) = delete;
+
+    // Appends the pixels of `area` of `s` (null: a frame that could not be made); every frame is of one size.
+    void append(const SDL_Surface* s, const SDL_Rect& area) {
+        if (!s || (header_.frames > 0 && (area.w != header_.w || area.h != header_.h))) {
+            out_.setstate(std::ios::failbit);
+            return;
+        }
+        header_.w = area.w;
+        header_.h = area.h;
+        ++header_.frames;
+        const std::streamsize row = std::streamsize(area.w) * 4;
+        const char* first = static_cast<const char*>(s->pixels) + area.y * s->pitch + area.x * 4;
+        // Rows without padding go in one piece: one write instead of one per row.
+        if (s->pitch == row) out_.write(first, row * area.h);
+        else
+            for (int y = 0; y < area.h; ++y) out_.write(first + y * s->pitch, row);
+    }
+    // Puts the whole file in place; false when it could not be kept.
+    bool finish() {
+        out_.seekp(0);
+        out_.write(reinterpret_cast<const char*>(&header_), sizeof header_);
+        out_.close();
+        if (!out_ || header_.frames == 0) return false;
+        std::error_code ec;
+        std::filesystem::rename(part_, file_, ec);
+        kept_ = !ec;
+        return kept_;
+    }
+
+private:
+    std::string file_, part_;
+    CacheHeader header_;
+    std::ofstream out_;
+    bool kept_ = false;
+};
+
+// Where frame `i` of `p` lies in its decoded file (a plain picture: all of it); none when
+// the file does not fit the sheet's geometry.
+std::optional<SDL_Rect> frameArea(const SDL_Surface* file, const Renderer::Picture& p, int i) {
+    if (p.frames == 0) return SDL_Rect{0, 0, file->w, file->h};
+    if (p.columns <= 0 || p.rows <= 0 || file->w % p.columns != 0 || file->h % p.rows != 0 ||
+        p.frames > p.columns * p.rows)
+        return std::nullopt;
+    const int fw = file->w / p.columns, fh = file->h / p.rows;
+    return SDL_Rect{i % p.columns * fw, i / p.columns * fh, fw, fh};
+}
+
+// Whether a frame is kept as it lies in the file: its box is at least as large (and then
+// stretches it when drawn), as cutAndScale never grows a picture.
+bool keptUnscaled(const SDL_Rect& area, const Renderer::Picture& p) {
+    return (p.w <= 0 || p.w >= area.w) && (p.h <= 0 || p.h >= area.h);
+}
+
+// A picture file as ARGB8888: through the app's own decoder, else through the general loader.
+SDL_Surface* readFile(const std::string& path) {
+    if (SDL_Surface* file = decodePlainPng(path)) return file;
+    SDL_Surface* loaded = loadPicture(path);
+    if (!loaded) return nullptr;
+    SDL_Surface* file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return file;
 }
 
 // Frame `frame` of the sheet `p` in `file`, cut and scaled as from the whole file, with the
@@ -687,44 +746,50 @@ Renderer::Decoded Renderer::decode(const Picture& p, size_t frame, Missing missi
             d.frames[frame] = alone;
             return d;
         }
-    Decoded d{decodeFile(p)};
-    const bool whole = !d.frames.empty() && std::all_of(d.frames.begin(), d.frames.end(), [&](SDL_Surface* s) {
-        return s && s->w == d.frames.front()->w && s->h == d.frames.front()->h;
-    });
-    d.kept = whole && writeCache(cacheFile, stamp, d.frames);
-    // Once kept, the frames not asked for wait in the file until they are drawn.
-    for (size_t i = 0; d.kept && i < d.frames.size(); ++i)
-        if (i != frame) {
-            SDL_FreeSurface(d.frames[i]);
-            d.frames[i] = nullptr;
+    SDL_Surface* file = readFile(source);
+    if (!file || !frameArea(file, p, 0)) {
+        SDL_FreeSurface(file);
+        return {};
+    }
+    // Each frame goes to the picture cache as it is made, and all but the one asked for are
+    // let go at once: they wait in the kept file until drawn. A frame kept as it lies in the
+    // file is written from there without being cut.
+    Decoded d{std::vector<SDL_Surface*>(count, nullptr)};
+    CacheWriter writer(cacheFile, stamp);
+    for (size_t i = 0; i < count; ++i) {
+        const SDL_Rect area = *frameArea(file, p, int(i));
+        if (i != frame && keptUnscaled(area, p)) {
+            writer.append(file, area);
+            continue;
         }
+        // A plain picture drawn at its own size or larger is the file as it is.
+        SDL_Surface* made = p.frames == 0 && keptUnscaled(area, p) ? std::exchange(file, nullptr)
+                                                                   : cutAndScale(file, area, p.w, p.h);
+        writer.append(made, made ? SDL_Rect{0, 0, made->w, made->h} : area);
+        if (i == frame) d.frames[i] = made;
+        else SDL_FreeSurface(made);
+    }
+    d.kept = writer.finish();
+    // What cannot wait in the picture cache is made now.
+    for (size_t i = 0; !d.kept && file && i < count; ++i)
+        if (!d.frames[i]) d.frames[i] = cutAndScale(file, *frameArea(file, p, int(i)), p.w, p.h);
+    SDL_FreeSurface(file);
     return d;
 }
 
 std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     std::vector<SDL_Surface*> out;
-    const std::string path = assetDir_ + "/" + p.path;
-    SDL_Surface* file = decodePlainPng(path);
-    if (!file) {
-        SDL_Surface* loaded = loadPicture(path);
-        if (!loaded) return out;
-        file = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(loaded);
-        if (!file) return out;
+    SDL_Surface* file = readFile(assetDir_ + "/" + p.path);
+    if (!file || !frameArea(file, p, 0)) {
+        SDL_FreeSurface(file);
+        return out;
     }
-    if (p.frames == 0 && (p.w <= 0 || p.w >= file->w) && (p.h <= 0 || p.h >= file->h)) {
+    if (p.frames == 0 && keptUnscaled(*frameArea(file, p, 0), p)) {
         out.push_back(file);  // drawn at its own size or larger: the file as it is
         return out;
     }
-    if (p.frames == 0) {
-        out.push_back(cutAndScale(file, {0, 0, file->w, file->h}, p.w, p.h));
-    } else if (p.columns > 0 && p.rows > 0 && file->w % p.columns == 0 && file->h % p.rows == 0 &&
-               p.frames <= p.columns * p.rows) {
-        // Each frame cut once, so a neighbour's edge never bleeds into it when scaled.
-        const int fw = file->w / p.columns, fh = file->h / p.rows;
-        for (int i = 0; i < p.frames; ++i)
-            out.push_back(cutAndScale(file, {i % p.columns * fw, i / p.columns * fh, fw, fh}, p.w, p.h));
-    }
+    // Each frame cut once, so a neighbour's edge never bleeds into it when scaled.
+    for (int i = 0; i < std::max(1, p.frames); ++i) out.push_back(cutAndScale(file, *frameArea(file, p, i), p.w, p.h));
     SDL_FreeSurface(file);
     return out;
 }

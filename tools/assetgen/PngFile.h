@@ -11,6 +11,8 @@ namespace assetgen {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The picture as a PNG of 8-bit samples (RGB when no pixel is see-through, else RGBA), its
+// rows filtered for a quick read.
 Bytes encodePng(cairo_surface_t* surface);
 // Creates missing folders; answers false when the file could not be written.
 bool writeIfChanged(const std::filesystem::path& path, const Bytes& bytes);

@@ -47,7 +47,9 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
         e.type = type;
         SDL_PushEvent(&e);
     });
-    fonts_ = std::make_unique<Fonts>(log_);
+    // The first frame's texts are kept beside its pictures, for the next start.
+    fonts_ = std::make_unique<Fonts>(
+        log_, options_.pictureCacheDir.empty() ? std::string() : options_.pictureCacheDir + "/first-frame-texts");
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
     renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,

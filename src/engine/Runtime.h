@@ -34,7 +34,8 @@ struct RuntimeOptions {
     std::string title = "pushups";
     std::string assetDir;
     WindowRenderer windowRenderer = WindowRenderer::automatic;
-    // Where pictures are kept at their drawn size between runs (none when empty).
+    // Where pictures are kept at their drawn size between runs, and the first frame's texts
+    // for the next start (none when empty).
     std::string pictureCacheDir;
     // Offscreen runs may skip drawing until a picture is asked for.
     bool drawEveryFrame = true;

@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -776,6 +777,76 @@ TEST(Fonts, SizesAskedForInTurnMeasureAsEachSizeOnItsOwn) {
     }
     EXPECT_LT(inTurn.measure("Roboto-Regular", 14, "Rest two days").x,
               inTurn.measure("Roboto-Regular", 40, "Rest two days").x);
+}
+
+// One start that shows one line of text, its texts kept in `keptFile` (none when empty):
+// what it measured and drew, and how many font files it had to open for that.
+struct ShownLine {
+    Vec2 size;
+    int lineHeight = 0;
+    std::vector<Color> pixels;
+    size_t fontsOpened = 0;
+};
+
+ShownLine showLine(const std::filesystem::path& keptFile, const std::string& text, Color color) {
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log, keptFile.string());
+    Renderer r(RenderTarget::offscreen, 160, 40, "", "", fonts, log);
+    ShownLine shown;
+    shown.size = fonts.measure("Roboto-Medium", 20, text);
+    shown.lineHeight = fonts.lineHeight("Roboto-Medium", 20);
+    r.beginFrame(Color::rgb(0xEEEEEE), 0);
+    r.drawTextLine(Affine{}, {2, 2}, "Roboto-Medium", 20, text, color, 1);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 160; ++x) shown.pixels.push_back(r.pixel(x, y));
+    r.endFrame();
+    shown.fontsOpened = fonts.fontsOpened();
+    return shown;
+}
+
+TEST(Fonts, AStartShowingTheFirstFrameOfTheLastStartDrawsItsTextsWithoutOpeningAFont) {
+    using Path = std::filesystem::path;
+    const Color red = Color::rgb(0xC01020), seeThroughBlue = Color::rgb(0x2040C0, 120);
+    struct Case {
+        const char* between;
+        Color color;
+        std::function<void(const Path& kept)> change;
+        const char* secondText;
+        size_t fontsOpenedSecond;
+    } cases[] = {
+        {"nothing", red, [](const Path&) {}, "Day 12", 0},
+        {"nothing, in a see-through colour", seeThroughBlue, [](const Path&) {}, "Day 12", 0},
+        {"the kept file was cut short", red, [](const Path& kept) { std::filesystem::resize_file(kept, 60); },
+         "Day 12", 1},
+        {"the kept file was replaced by another",
+         red, [](const Path& kept) { std::ofstream(kept, std::ios::binary | std::ios::trunc) << "not kept texts"; },
+         "Day 12", 1},
+        {"nothing, but the next start shows another text", red, [](const Path&) {}, "Rest two days", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.between);
+        TempDir dir;
+        const Path kept = dir / "texts";
+        const ShownLine first = showLine(kept, "Day 12", c.color);
+        EXPECT_EQ(first.fontsOpened, 1u);
+        ASSERT_TRUE(std::filesystem::exists(kept));
+        c.change(kept);
+        const ShownLine second = showLine(kept, c.secondText, c.color);
+        EXPECT_EQ(second.fontsOpened, c.fontsOpenedSecond);
+        // Measured and drawn the same whether from the font or from what was kept; a third
+        // start finds what the second one showed.
+        const ShownLine third = showLine(kept, c.secondText, c.color);
+        const ShownLine fromFont = showLine(Path(), c.secondText, c.color);
+        for (const ShownLine* start : {&second, &third}) {
+            EXPECT_EQ(start->size.x, fromFont.size.x);
+            EXPECT_EQ(start->size.y, fromFont.size.y);
+            EXPECT_EQ(start->lineHeight, fromFont.lineHeight);
+            EXPECT_TRUE(start->pixels == fromFont.pixels);
+        }
+        EXPECT_EQ(third.fontsOpened, 0u);
+        EXPECT_NE(std::count(fromFont.pixels.begin(), fromFont.pixels.end(), Color::rgb(0xEEEEEE)),
+                  std::ptrdiff_t(fromFont.pixels.size()));  // the line left ink
+    }
 }
 
 TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {

@@ -1,7 +1,6 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +243,7 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
 }
 
 void Renderer::endFrame() {
+    fonts_.keepFirstFrame();
     if (!canvas_) SDL_RenderPresent(renderer_);
     if (window_) showCanvas();
     startKeeping();
@@ -1007,12 +1007,10 @@ void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string
             textLines_.clear();
         }
         Texture t;
-        if (TTF_Font* f = fonts_.font(font, sizePx)) {
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a})) {
-                t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
-                SDL_FreeSurface(s);
-                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-            }
+        if (SDL_Surface* s = fonts_.renderLine(font, sizePx, text, color)) {
+            t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
+            SDL_FreeSurface(s);
+            if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         }
         it = textLines_.emplace(key, t).first;
     }

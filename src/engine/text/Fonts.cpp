@@ -1,6 +1,6 @@
 #include "engine/text/Fonts.h"
 
-#include <SDL_ttf.h>
+#include <SDL.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/FontconfigLibrary.h"
+#include "platform/desktop/TtfLibrary.h"
 
 namespace engine {
 
@@ -28,6 +29,53 @@ constexpr const char* kFontDirectories[] = {"/usr/share/fonts/truetype/roboto/un
 
 constexpr size_t kMeasuredLimit = 8192;
 
+std::string sizeKey(const std::string& fontName, int sizePx) { return fontName + '\n' + std::to_string(sizePx); }
+
+std::string textKey(const std::string& fontName, int sizePx, const std::string& text) {
+    return sizeKey(fontName, sizePx) + '\n' + text;
+}
+
+std::string lineKey(const std::string& fontName, int sizePx, const std::string& text, Color c) {
+    const uint32_t rgba = uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+    return sizeKey(fontName, sizePx) + '\n' + std::to_string(rgba) + '\n' + text;
+}
+
+uint32_t rgbOf(Color c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+
+uint32_t* rowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch);
+}
+
+// The letters of a drawn line, where every pixel has the line's colour and only its
+// coverage varies; none for another kind of surface, which is then not kept.
+std::optional<Letters> lettersOf(SDL_Surface* s, Color c) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0 || SDL_MUSTLOCK(s))
+        return std::nullopt;
+    Letters l{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * size_t(s->h))};
+    const uint32_t rgb = rgbOf(c);
+    for (int y = 0; y < s->h; ++y) {
+        const uint32_t* row = rowOf(s, y);
+        uint8_t* alpha = l.alpha.data() + size_t(y) * size_t(s->w);
+        for (int x = 0; x < s->w; ++x) {
+            if ((row[x] & 0xFFFFFFu) != rgb) return std::nullopt;
+            alpha[x] = uint8_t(row[x] >> 24);
+        }
+    }
+    return l;
+}
+
+SDL_Surface* surfaceOf(const Letters& l, Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, l.w, l.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    const uint32_t rgb = rgbOf(c);
+    for (int y = 0; y < l.h; ++y) {
+        uint32_t* row = rowOf(s, y);
+        const uint8_t* alpha = l.alpha.data() + size_t(y) * size_t(l.w);
+        for (int x = 0; x < l.w; ++x) row[x] = uint32_t(alpha[x]) << 24 | rgb;
+    }
+    return s;
+}
+
 size_t utf8CharLength(unsigned char lead) {
     if (lead < 0x80) return 1;
     if ((lead >> 5) == 0x6) return 2;
@@ -38,12 +86,13 @@ size_t utf8CharLength(unsigned char lead) {
 
 }  // namespace
 
-Fonts::Fonts(platform::Log& log) : log_(log) {
-    if (!TTF_WasInit() && TTF_Init() != 0) log_.line(std::string("fonts: TTF_Init failed: ") + TTF_GetError());
+Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
+    : log_(log), keptTextsFile_(std::move(keptTextsFile)), makingFirstFrame_(!keptTextsFile_.empty()) {
+    if (!keptTextsFile_.empty()) readKept();
 }
 
 Fonts::~Fonts() {
-    for (auto& [name, f] : open_) TTF_CloseFont(f.font);
+    for (auto& [name, f] : open_) ttf_->closeFont(f.font);
     open_.clear();
     for (auto& [file, bytes] : mapped_)
         if (bytes.first) munmap(bytes.first, bytes.second);
@@ -101,17 +150,25 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     if (auto it = open_.find(fontName); it != open_.end()) {
         OpenFont& open = it->second;
         if (open.sizePx != sizePx) {
-            if (TTF_SetFontSize(open.font, sizePx) != 0) return nullptr;
+            if (ttf_->setFontSize(open.font, sizePx) != 0) return nullptr;
             open.sizePx = sizePx;
         }
         return open.font;
     }
+    if (!ttf_) {
+        std::string why;
+        ttf_ = platform::TtfLibrary::get(why);
+        if (!ttf_) {
+            log_.line("fonts: cannot open SDL2_ttf: " + why);
+            return nullptr;
+        }
+    }
     TTF_Font* f = nullptr;
     const std::string file = fileFor(fontName);
     if (SDL_RWops* bytes = file.empty() ? nullptr : mappedFile(file))
-        f = TTF_OpenFontRW(bytes, 1, sizePx);
+        f = ttf_->openFontRW(bytes, 1, sizePx);
     else if (!file.empty())
-        f = TTF_OpenFont(file.c_str(), sizePx);
+        f = ttf_->openFont(file.c_str(), sizePx);
     if (!f) {
         // Fall back to the regular face so a missing weight never leaves a hole.
         if (fontName != "Roboto-Regular") return font("Roboto-Regular", sizePx);
@@ -121,7 +178,7 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     // Glyphs are drawn from their outlines as they stand, as a phone draws text. These
     // fonts carry no hinting of their own, and FreeType's auto-hinter would analyse every
     // glyph at every size, for measuring as well as drawing.
-    TTF_SetFontHinting(f, TTF_HINTING_NONE);
+    ttf_->setFontHinting(f, TTF_HINTING_NONE);
     open_[fontName] = {f, sizePx};
     return f;
 }
@@ -144,19 +201,103 @@ SDL_RWops* Fonts::mappedFile(const std::string& file) {
 }
 
 Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& text) {
-    TTF_Font* f = font(fontName, sizePx);
-    if (!f || text.empty()) return {0, float(f ? TTF_FontLineSkip(f) : sizePx)};
-    std::string key = fontName + '\n' + std::to_string(sizePx) + '\n' + text;
+    if (text.empty()) return {0, float(lineHeight(fontName, sizePx))};
+    std::string key = textKey(fontName, sizePx, text);
     if (auto found = measured_.find(key); found != measured_.end()) return found->second;
+    const auto kept = kept_.sizes.find(key);
+    const bool made = kept == kept_.sizes.end();
+    Vec2 size;
+    if (made) {
+        TTF_Font* f = font(fontName, sizePx);
+        if (!f) return {0, float(sizePx)};
+        int w = 0, h = 0;
+        ttf_->sizeUtf8(f, text.c_str(), &w, &h);
+        size = {float(w), float(h)};
+    } else {
+        size = kept->second;
+    }
+    if (makingFirstFrame_) {
+        noteUse(fontName, made);
+        firstFrame_.sizes.emplace(key, size);
+    }
     if (measured_.size() >= kMeasuredLimit) measured_.clear();
-    int w = 0, h = 0;
-    TTF_SizeUTF8(f, text.c_str(), &w, &h);
-    return measured_.emplace(std::move(key), Vec2{float(w), float(h)}).first->second;
+    return measured_.emplace(std::move(key), size).first->second;
 }
 
 int Fonts::lineHeight(const std::string& fontName, int sizePx) {
+    std::string key = sizeKey(fontName, sizePx);
+    const auto kept = kept_.lineHeights.find(key);
+    const bool made = kept == kept_.lineHeights.end();
+    int height = 0;
+    if (made) {
+        TTF_Font* f = font(fontName, sizePx);
+        if (!f) return sizePx;
+        height = ttf_->fontLineSkip(f);
+    } else {
+        height = kept->second;
+    }
+    if (makingFirstFrame_) {
+        noteUse(fontName, made);
+        firstFrame_.lineHeights.emplace(std::move(key), height);
+    }
+    return height;
+}
+
+SDL_Surface* Fonts::renderLine(const std::string& fontName, int sizePx, const std::string& text, Color color) {
+    std::string key = lineKey(fontName, sizePx, text, color);
+    if (auto kept = kept_.letters.find(key); kept != kept_.letters.end()) {
+        Letters letters = std::move(kept->second);
+        kept_.letters.erase(kept);
+        if (SDL_Surface* s = surfaceOf(letters, color)) {
+            if (makingFirstFrame_) {
+                noteUse(fontName, false);
+                firstFrame_.letters.emplace(std::move(key), std::move(letters));
+            }
+            return s;
+        }
+    }
     TTF_Font* f = font(fontName, sizePx);
-    return f ? TTF_FontLineSkip(f) : sizePx;
+    SDL_Surface* s = f ? ttf_->renderUtf8Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a}) : nullptr;
+    if (s && makingFirstFrame_)
+        if (std::optional<Letters> letters = lettersOf(s, color)) {
+            noteUse(fontName, true);
+            firstFrame_.letters.emplace(std::move(key), std::move(*letters));
+        }
+    return s;
+}
+
+void Fonts::noteUse(const std::string& fontName, bool made) {
+    firstFrame_.fontStamps.try_emplace(fontName);
+    firstFrameMadeSomething_ = firstFrameMadeSomething_ || made;
+}
+
+void Fonts::keepFirstFrame() {
+    if (!makingFirstFrame_) return;
+    makingFirstFrame_ = false;
+    if (firstFrameMadeSomething_) {
+        for (auto& [fontName, fileStamp] : firstFrame_.fontStamps) fileStamp = stamp(fontName);
+        if (!writeKeptTexts(keptTextsFile_, firstFrame_))
+            log_.line("fonts: cannot keep the first frame's texts in " + keptTextsFile_);
+    }
+    firstFrame_ = {};
+    kept_.letters.clear();  // kept for the first frame only: later frames draw their lines themselves
+}
+
+std::string Fonts::stamp(const std::string& fontName) {
+    const std::string file = fileFor(fontName);
+    struct stat st {};
+    if (file.empty() || stat(file.c_str(), &st) != 0) return {};
+    return file + '\n' + std::to_string(st.st_size) + '\n' + std::to_string(st.st_mtim.tv_sec) + '.' +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+void Fonts::readKept() {
+    std::optional<KeptTexts> kept = readKeptTexts(keptTextsFile_);
+    if (!kept) return;
+    // A font file that changed may draw its letters differently: nothing kept is used then.
+    for (const auto& [fontName, fileStamp] : kept->fontStamps)
+        if (stamp(fontName) != fileStamp) return;
+    kept_ = std::move(*kept);
 }
 
 std::vector<std::string> Fonts::wrap(const std::string& fontName, int sizePx, const std::string& text,

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/text/KeptTexts.h"
 
 typedef struct _TTF_Font TTF_Font;
 typedef struct SDL_RWops SDL_RWops;
+typedef struct SDL_Surface SDL_Surface;
 typedef struct _FcConfig FcConfig;
 
 namespace platform {
 class Log;
+class TtfLibrary;
 }
 
 namespace engine {
@@ -28,31 +31,50 @@ public:
 // opened once and set to the pixel size of each use: a face of its own per size would
 // load and analyse the same font again (FreeType's hinting, HarfBuzz's copies of its
 // tables and its shaping plan) for every size a screen uses.
+//
+// With a file to keep texts in, what the first frame asks for (sizes, line heights, the
+// letters of each drawn line) is written there before it is shown, and the next start
+// reads it back: a start showing the same first frame opens no font and shapes no line.
 class Fonts {
 public:
-    explicit Fonts(platform::Log& log);
+    explicit Fonts(platform::Log& log, std::string keptTextsFile = {});
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
     // Throws FontMissing naming the Debian package to install.
     void require(const std::string& fontName);
-    // The font, set to `sizePx` until a later call asks for another size of it.
-    TTF_Font* font(const std::string& fontName, int sizePx);
     Vec2 measure(const std::string& fontName, int sizePx, const std::string& text);
     int lineHeight(const std::string& fontName, int sizePx);
     // Breaks text into lines at "\n" and, when maxWidth > 0, at blanks (or inside
     // a word that is wider than maxWidth on its own).
     std::vector<std::string> wrap(const std::string& fontName, int sizePx, const std::string& text, float maxWidth);
+    // One line of text in `color` on a see-through ground (ARGB8888), for the caller to
+    // free; null when no font can draw it.
+    SDL_Surface* renderLine(const std::string& fontName, int sizePx, const std::string& text, Color color);
+    // Called as the first frame is about to be shown: keeps what it asked for, if any of it
+    // was not kept already. Later frames keep nothing.
+    void keepFirstFrame();
+    // Font files opened so far.
+    size_t fontsOpened() const { return open_.size(); }
 
 private:
+    // The font, set to `sizePx` until a later call asks for another size of it.
+    TTF_Font* font(const std::string& fontName, int sizePx);
     std::string fileFor(const std::string& fontName);
     // The font file's bytes, mapped once for all its sizes; null where it cannot be mapped.
     SDL_RWops* mappedFile(const std::string& file);
     void wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
                        std::vector<std::string>& lines);
+    // Identifies the file `fontName` is drawn from, as it is now.
+    std::string stamp(const std::string& fontName);
+    // Reads the kept texts, if every font they came from is still the same file.
+    void readKept();
+    // Notes a font's use for the first frame; `made` when it was not kept already.
+    void noteUse(const std::string& fontName, bool made);
 
     platform::Log& log_;
+    const platform::TtfLibrary* ttf_ = nullptr;  // opened with the first font
     std::map<std::string, std::string> files_;
     struct OpenFont {
         TTF_Font* font;
@@ -66,6 +88,11 @@ private:
     // wrapping and laying out text ask for the same lines again.
     std::unordered_map<std::string, Vec2> measured_;
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
+    std::string keptTextsFile_;
+    KeptTexts kept_;        // read from the file at the start
+    KeptTexts firstFrame_;  // what the first frame asks for, while it is made
+    bool makingFirstFrame_ = true;
+    bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
 };
 
 }  // namespace engine

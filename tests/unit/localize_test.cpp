@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
+
+#include "app/utils/stringObject.h"
 
 #include "support/TempDir.h"
 
@@ -132,6 +139,84 @@ TEST_F(LocalizeTest, WithoutAUsableEnglishTableThereIsNoLookupAtAll) {
                       std::string::npos)
                 << e.what();
         }
+    }
+}
+
+// The texts a general JSON reader finds in `json` when it is an object of strings (the last
+// of a key written twice wins); none when it is not one.
+std::optional<std::map<std::string, std::string>> generalRead(const std::string& json) {
+    const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+    if (!root.is_object()) return std::nullopt;
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, text] : root.items()) {
+        if (!text.is_string()) return std::nullopt;
+        texts[key] = text.get<std::string>();
+    }
+    return texts;
+}
+
+std::optional<std::map<std::string, std::string>> quickRead(const std::string& json) {
+    const auto pairs = app::readStringObject(json);
+    if (!pairs) return std::nullopt;
+    std::map<std::string, std::string> texts;
+    for (const auto& [key, text] : *pairs) texts[key] = text;
+    return texts;
+}
+
+TEST(StringObject, ReadsWhatAGeneralJsonReaderReadsAndLeavesEverythingElseToIt) {
+    struct Case {
+        const char* what;
+        std::string json;
+        bool quick;  // read without the general reader
+    };
+    const Case cases[] = {
+        {"texts", R"({"ok": "OK", "day": "Day "})", true},
+        {"no texts", " {\r\n\t} \n", true},
+        {"escapes", R"({"a\"b": "line\none\ttab \\ \/ \b\f\r \u00e9\u0416\u20ac"})", true},
+        {"a character beyond the first plane as a pair", R"({"emoji": "\ud83d\ude00!"})", true},
+        {"UTF-8 as written", "{\"ok\": \"Хорошо, Tamam ğ, 😀\"}", true},
+        {"a key written twice", R"({"ok": "first", "ok": "second"})", true},
+        {"the null character escaped", R"({"z": "a\u0000b"})", true},
+        {"a number", R"({"ok": "OK", "broken": 5})", false},
+        {"an object inside", R"({"ok": {"a": "b"}})", false},
+        {"an array", R"(["ok"])", false},
+        {"cut short", R"({"ok": "Tamam",)", false},
+        {"a comma too many", R"({"ok": "OK",})", false},
+        {"something after the object", R"({"ok": "OK"} x)", false},
+        {"an unknown escape", R"({"ok": "\q"})", false},
+        {"a lone second half of a pair", R"({"ok": "\ude00"})", false},
+        {"a first half of a pair alone", R"({"ok": "\ud83dx"})", false},
+        {"a short \\u", R"({"ok": "\u12"})", false},
+        {"a raw line break inside a text", "{\"ok\": \"a\nb\"}", false},
+        {"a byte that is no UTF-8", "{\"ok\": \"a\xff\"}", false},
+        {"an overlong form", "{\"ok\": \"\xc0\xaf\"}", false},
+        {"an encoded surrogate", "{\"ok\": \"\xed\xa0\x80\"}", false},
+        {"a character cut short at the end", "{\"ok\": \"\xe2\x82", false},
+        {"a byte order mark", "\xef\xbb\xbf{\"ok\": \"OK\"}", false},
+        {"nothing", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto quick = quickRead(c.json);
+        EXPECT_EQ(quick.has_value(), c.quick);
+        if (quick) {
+            EXPECT_EQ(quick, generalRead(c.json));
+        }
+    }
+    EXPECT_EQ(quickRead(R"({"ok": "first", "ok": "second"})")->at("ok"), "second");
+    EXPECT_EQ(quickRead(R"({"emoji": "\ud83d\ude00"})")->at("emoji"), "\xf0\x9f\x98\x80");
+}
+
+TEST(StringObject, EveryShippedTableIsReadWithoutTheGeneralReader) {
+    for (const auto& entry : std::filesystem::directory_iterator(PUSHUPS_SOURCE_DIR "/src/app/data/lang")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream json;
+        json << in.rdbuf();
+        const auto quick = quickRead(json.str());
+        ASSERT_TRUE(quick.has_value());
+        EXPECT_EQ(quick, generalRead(json.str()));
+        EXPECT_GT(quick->size(), 100u);
     }
 }
 

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <nlohmann/json.hpp>
 
+#include "app/utils/stringObject.h"
+
 namespace app {
 
 Localize::Localize(const std::filesystem::path& assetDir, const std::string& currentLanguage, platform::Log& log)
@@ -34,7 +36,15 @@ const Localize::Table* Localize::table(std::string_view code) const {
     // Through a string: a stream that fails while reading (a folder) would throw inside the parser.
     std::stringstream contents;
     contents << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(contents.str(), nullptr, false);
+    const std::string json = contents.str();
+    // A table as the app ships it is read straight into its texts; anything else goes
+    // through the general reader, which says what is wrong with it.
+    if (auto texts = readStringObject(json)) {
+        Table& table = slot.emplace();
+        for (auto& [key, text] : *texts) table.insert_or_assign(std::move(key), std::move(text));
+        return &table;
+    }
+    const nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
     if (!root.is_object()) {
         log_.line("localize: " + file.string() + " is not a JSON object; language left out");
         return nullptr;

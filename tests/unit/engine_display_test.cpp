@@ -358,9 +358,9 @@ Color drawnThroughCache(const std::filesystem::path& assets, const std::filesyst
     return r.pixel(45, 45);
 }
 
-// A 180 x 180 picture of one colour.
-void writePicture(const std::filesystem::path& file, uint32_t argb) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 180, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+// A square picture of one colour.
+void writePicture(const std::filesystem::path& file, uint32_t argb, int side = 180) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, argb);
     EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
     SDL_FreeSurface(s);
@@ -405,6 +405,41 @@ TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChan
         c.change(picture, kept.front());
         EXPECT_EQ(drawnThroughCache(assets.path(), cache.path()), c.second);
     }
+}
+
+TEST(Rendering, PicturesDecodedTogetherEachGetTheirOwnPixels) {
+    // Asked for out of size order: the largest, decoded first, are not the first asked for.
+    const struct {
+        const char* name;
+        int side;
+        uint32_t argb;
+    } pictures[] = {
+        {"small", 20, 0xFFFF0000u}, {"large", 160, 0xFF00FF00u}, {"middle", 80, 0xFF0000FFu},
+        {"largest", 200, 0xFFFFFF00u}, {"tiny", 8, 0xFF00FFFFu},
+    };
+    TempDir assets;
+    std::filesystem::create_directories(assets / "images");
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    const float cell = 40;
+    Renderer r(RenderTarget::offscreen, int(std::size(pictures) * cell), int(cell), "", assets.path().string(), fonts,
+               log);
+    std::vector<Renderer::Picture> asked;
+    for (const auto& p : pictures) {
+        const std::string path = std::string("images/") + p.name + ".png";
+        writePicture(assets / path, p.argb, p.side);
+        asked.push_back(Renderer::pictureFor(path, {0, 0, cell, cell}));
+    }
+    r.prefetch(asked);
+    r.beginFrame(Color::rgb(0x000000), 0);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        EXPECT_TRUE(r.isLoaded(asked[i])) << pictures[i].name;
+        const float left = float(i) * cell;
+        r.drawImage(Affine{}, {left, 0, left + cell, cell}, asked[i].path, std::nullopt, Color{}, 1);
+    }
+    for (size_t i = 0; i < asked.size(); ++i)
+        EXPECT_EQ(r.pixel(int((float(i) + 0.5f) * cell), int(cell / 2)), Color::rgb(pictures[i].argb & 0xFFFFFFu))
+            << pictures[i].name;
 }
 
 TEST(Rendering, AKeptPictureLargerThanOneReadComesBackWholeAndBlendsWhereItIsSeeThrough) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -905,14 +906,23 @@ void Renderer::prefetch(const std::vector<Picture>& pictures) {
         if (!isLoaded(p) && !adoptKept(p, 0) && std::find(todo.begin(), todo.end(), p) == todo.end())
             todo.push_back(p);
     if (todo.size() < 2) return;
+    // The frame waits for the slowest decode: the largest ones start first, and each thread
+    // takes the next picture when it is done, this one too.
+    std::vector<std::pair<int64_t, Picture>> byWork;
+    for (auto& p : todo) byWork.emplace_back(pixelsToDecode(p), std::move(p));
+    std::stable_sort(byWork.begin(), byWork.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < todo.size(); ++i) todo[i] = std::move(byWork[i].second);
     // Decoding and scaling are thread-safe; textures are made on this thread afterwards.
-    const size_t workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const size_t threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const size_t helpers = std::min(threads, todo.size()) - 1;
     std::vector<Decoded> decoded(todo.size());
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < todo.size(); i = next++) decoded[i] = decode(todo[i], 0);
+    };
     std::vector<std::future<void>> running;
-    for (size_t w = 0; w < workers; ++w)
-        running.push_back(std::async(std::launch::async, [&, w] {
-            for (size_t i = w; i < todo.size(); i += workers) decoded[i] = decode(todo[i], 0);
-        }));
+    for (size_t h = 0; h < helpers; ++h) running.push_back(std::async(std::launch::async, work));
+    work();
     for (auto& r : running) r.get();
     for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], std::move(decoded[i]));
 }
@@ -926,6 +936,14 @@ Renderer::PictureMemory Renderer::pictureMemory() const {
                             size_t(std::ceil(std::min(float(t.h), t.drawnH))) * 4;
         }
     return m;
+}
+
+int64_t Renderer::pixelsToDecode(const Picture& p) {
+    const auto size = imageSize(p.path);
+    if (!size) return 0;
+    const int64_t pixels = int64_t(size->first) * size->second;
+    // A sheet's first frame is inflated only down to its row of frames.
+    return p.frames > 1 && p.rows > 0 ? pixels / p.rows : pixels;
 }
 
 std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {

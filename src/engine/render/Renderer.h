@@ -136,6 +136,8 @@ private:
     // Frame `frame` of the picture decoded from its file; the others too when they cannot
     // be left in the picture cache.
     Decoded decode(const Picture& picture, size_t frame, Missing missing = Missing::frameFirst) const;
+    // Pixels a prefetch decodes for the picture, from its file's header: how long it takes.
+    int64_t pixelsToDecode(const Picture& picture);
     // Frame `frame` as kept in the picture cache, read straight into a texture; none when
     // it is not kept there or the kept file does not fit.
     std::optional<Texture> keptTexture(const Picture& picture, size_t frame);

@@ -83,7 +83,8 @@ void App::start() {
     ctx_->rate = std::make_unique<Rate>(*ctx_);
     ctx_->cloud = std::make_unique<CloudService>(*ctx_);
 
-    // 14. The first scene, without a transition.
+    // 14. The first scene, without a transition; a new user's guide over it is made ready meanwhile.
+    ctx_->firstLaunch->prepare();
     registerScenes(runtime_.scenes(), *ctx_);
     runtime_.scenes().setEnteredListener([this](const std::string& name) { onSceneEntered(name); });
     ctx_->reopenStore = [this] { reopenStore(); };

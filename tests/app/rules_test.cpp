@@ -284,6 +284,15 @@ TEST(FirstLaunch, TheAnimationRunsEightFramesASecondWithoutEnd) {
     EXPECT_EQ(frames, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
+TEST(FirstLaunch, ANewStoresGuideHasItsFigureDecodedAheadAsItIsDrawn) {
+    AppHarness h;  // a new store opening on home: the guide is due from start-up on
+    ASSERT_TRUE(h.ctx().firstLaunch->isShown());
+    const auto* sprite = findSprite(h.runtime().stage().overlayLayer());
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(app::pushupAnimationPicture(h.ctx()) ==
+                engine::Renderer::pictureFor(sprite->sheet(), sprite->localBox()));
+}
+
 TEST(Rules, BothPlacesShowEveryLineAsItsOwnParagraphInOrder) {
     AppHarness h(answeredBefore());
     const auto lines = app::splitRulesLines(h.ctx().str("infoTxt"));

@@ -628,6 +628,33 @@ TEST(Rendering, ASheetFrameDecodedAloneIsThePictureOfThatFrameFromTheWholeSheet)
     }
 }
 
+TEST(Rendering, ASheetFrameDecodedAheadIsDrawnAsIfDecodedThenAndOneNeverDrawnIsLetGo) {
+    KeptSheet sheet;
+    const auto picture = Renderer::pictureFor(ImageSheet{"images/sheet.png", 2, 2, 4}, {0, 0, 20, 20});
+    const auto forget = [&] {
+        for (const auto& kept : sheet.kept()) std::filesystem::remove(kept);
+    };
+    {
+        auto r = sheet.start();
+        r->decodeAhead(picture);
+        EXPECT_EQ(drawnFrame(*r, 1), Color::rgb(0xFF0000));
+        EXPECT_TRUE(sheet.kept().empty());
+        r->endFrame();
+    }
+    EXPECT_EQ(sheet.kept().size(), 1u) << "the whole sheet is kept once its frame was shown";
+    forget();
+    {
+        auto r = sheet.start();
+        r->decodeAhead(picture);
+        EXPECT_EQ(drawnFrame(*r, 4), Color::rgb(0xFFFF00)) << "another frame drawn first";
+    }
+    forget();
+    // Ended before any frame drew it: what was decoded goes with the renderer (the sanitized
+    // build's leak checker sees it otherwise).
+    sheet.start()->decodeAhead(picture);
+    EXPECT_TRUE(sheet.kept().empty());
+}
+
 TEST(Rendering, OnlyFullyCoveringFillsAndPicturesSkipBlending) {
     EngineHarness h(100, 100);
     h.scene().add<Rect>(100, 100, Color::rgb(0xFF0000)).setPosition(50, 50);

@@ -37,6 +37,10 @@ void FirstLaunch::show() {
     build();
 }
 
+void FirstLaunch::prepare() {
+    if (due_) ctx_.runtime.renderer().decodeAhead(pushupAnimationPicture(ctx_));
+}
+
 void FirstLaunch::build() {
     const float dp = ctx_.dp;
     auto& g = ctx_.runtime.stage().overlayLayer().add<Group>();

@@ -26,6 +26,9 @@ public:
     // store's first rows, and the next show() opens the guide without writing it again.
     void markDue() { due_ = true; }
     bool isDue() const { return due_; }
+    // When the guide is due, starts decoding its figure, the slowest of its first frame's
+    // pictures, while the screen under it is built.
+    void prepare();
     // Runs `then` once the guide has closed, or at once when it is not shown: what
     // asks the user something at start must not be hidden under it.
     void whenClosed(std::function<void()> then);

@@ -15,6 +15,13 @@ constexpr float kFrameHeightDp = 152;
 constexpr int kFrameCount = 8;
 constexpr int kLoopMs = 1000;
 
+const ImageSheet kSheet{"images/pushups/2.png", 2, 4, kFrameCount};
+
+// Frames are whole pixels, as the sheet's frames are cut.
+Vec2 frameSize(const AppContext& ctx) {
+    return {std::floor(kFrameWidthDp * ctx.dp), std::floor(kFrameHeightDp * ctx.dp)};
+}
+
 }  // namespace
 
 std::vector<std::string> splitRulesLines(std::string_view text) {
@@ -29,15 +36,19 @@ std::vector<std::string> splitRulesLines(std::string_view text) {
 }
 
 Sprite& addPushupAnimation(AppContext& ctx, Group& parent, float centreX, float top) {
-    // Frames are whole pixels, as the sheet's frames are cut.
-    const float w = std::floor(kFrameWidthDp * ctx.dp), h = std::floor(kFrameHeightDp * ctx.dp);
-    auto& sprite = parent.add<Sprite>(ImageSheet{"images/pushups/2.png", 2, 4, kFrameCount},
-                                      std::vector<Sequence>{{"pushup", 1, kFrameCount, kLoopMs}}, w, h);
+    const Vec2 size = frameSize(ctx);
+    auto& sprite =
+        parent.add<Sprite>(kSheet, std::vector<Sequence>{{"pushup", 1, kFrameCount, kLoopMs}}, size.x, size.y);
     sprite.setAnchor(0.5f, 0);
     sprite.setPosition(centreX, top);
     sprite.setSequence("pushup");
     sprite.play();
     return sprite;
+}
+
+Renderer::Picture pushupAnimationPicture(const AppContext& ctx) {
+    const Vec2 size = frameSize(ctx);
+    return Renderer::pictureFor(kSheet, {0, 0, size.x, size.y});
 }
 
 float addRulesParagraphs(AppContext& ctx, Group& parent, std::string_view text, float top,

@@ -6,6 +6,7 @@
 #include "engine/display/Group.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Text.h"
+#include "engine/render/Renderer.h"
 
 namespace app {
 
@@ -19,6 +20,8 @@ std::vector<std::string> splitRulesLines(std::string_view text);
 
 // The looping push-up animation, playing, centred on centreX with its top edge at top.
 engine::Sprite& addPushupAnimation(AppContext& ctx, engine::Group& parent, float centreX, float top);
+// The picture of that animation's first frame as it is drawn.
+engine::Renderer::Picture pushupAnimationPicture(const AppContext& ctx);
 
 struct RulesTextStyle {
     float left = 0;

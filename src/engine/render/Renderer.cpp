@@ -110,6 +110,8 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
 
 Renderer::~Renderer() {
     for (auto& [picture, job] : keeping_) job.wait();
+    for (auto& [picture, job] : ahead_)
+        for (SDL_Surface* s : job.get().frames) SDL_FreeSurface(s);
     for (auto& [k, frames] : pictures_)
         for (auto& t : frames) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
@@ -862,7 +864,12 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
 const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) {
     auto found = pictures_.find(picture);
     if (found == pictures_.end()) {
-        if (!adoptKept(picture, index)) adopt(picture, decode(picture, index));
+        if (auto ahead = ahead_.find(picture); ahead != ahead_.end()) {
+            adopt(picture, ahead->second.get());
+            ahead_.erase(ahead);
+        } else if (!adoptKept(picture, index)) {
+            adopt(picture, decode(picture, index));
+        }
         found = pictures_.find(picture);
     }
     Frames& frames = found->second;
@@ -901,9 +908,11 @@ void Renderer::finishKeeping(const Picture& picture) {
 void Renderer::prefetch(const std::vector<Picture>& pictures) {
     // Pictures kept in the picture cache are read here, straight into their textures; the
     // others are decoded on several threads at once.
+    // Those decoding ahead already are taken when drawn.
     std::vector<Picture> todo;
     for (const auto& p : pictures)
-        if (!isLoaded(p) && !adoptKept(p, 0) && std::find(todo.begin(), todo.end(), p) == todo.end())
+        if (!isLoaded(p) && !ahead_.contains(p) && !adoptKept(p, 0) &&
+            std::find(todo.begin(), todo.end(), p) == todo.end())
             todo.push_back(p);
     if (todo.size() < 2) return;
     // The frame waits for the slowest decode: the largest ones start first, and each thread
@@ -925,6 +934,11 @@ void Renderer::prefetch(const std::vector<Picture>& pictures) {
     work();
     for (auto& r : running) r.get();
     for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], std::move(decoded[i]));
+}
+
+void Renderer::decodeAhead(const Picture& picture) {
+    if (isLoaded(picture) || ahead_.contains(picture) || adoptKept(picture, 0)) return;
+    ahead_.emplace(picture, std::async(std::launch::async, [this, picture] { return decode(picture, 0); }));
 }
 
 Renderer::PictureMemory Renderer::pictureMemory() const {

@@ -96,6 +96,9 @@ public:
     // others decoded on several threads together, so the first frame of a screen does
     // not wait for them one by one.
     void prefetch(const std::vector<Picture>& pictures);
+    // Starts decoding a picture that a coming frame shows, off this thread, when it is not
+    // loaded nor kept in the picture cache: the frame that draws it takes what was decoded.
+    void decodeAhead(const Picture& picture);
     bool isLoaded(const Picture& picture) const { return pictures_.count(picture) > 0; }
 
     // Bytes of the decoded pictures held now, and what they would take at the
@@ -193,6 +196,7 @@ private:
     std::set<std::string> logged_;
     std::vector<Picture> toKeep_;                 // sheets to keep once the frame is shown
     std::map<Picture, std::future<void>> keeping_;  // sheets being written to the picture cache
+    std::map<Picture, std::future<Decoded>> ahead_;  // pictures decoding for a coming frame
 };
 
 }  // namespace engine

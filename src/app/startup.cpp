@@ -195,7 +195,12 @@ bool App::opensOnHome() const {
 }
 
 std::string_view App::firstScene() {
-    if (!isEUCountry(platform_.device->locale().country)) platform_.preferences->setBool("app", "gdpr_result", true);
+    // Outside the consent countries consent is taken as given, and nothing reads it back (the
+    // country is asked first): the first frame does not wait for it to be written.
+    if (!isEUCountry(platform_.device->locale().country))
+        runtime_.afterNextFrame([preferences = platform_.preferences.get()] {
+            preferences->setBool("app", "gdpr_result", true);
+        });
     return opensOnHome() ? HomeScene::name : GdprScene::name;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
@@ -62,6 +63,7 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
 }
 
 Runtime::~Runtime() {
+    while (!afterFrame_.empty()) runAfterFrame();
     mainQueue_->close();
     scenes_.reset();
     input_.reset();
@@ -148,6 +150,12 @@ void Runtime::step() {
     if (nextPictureChangeMs_ && stage_->timeMs() >= *nextPictureChangeMs_) markChanged();
     if (dirty_ && options_.drawEveryFrame) drawNow();
     dirty_ = false;
+    runAfterFrame();
+}
+
+void Runtime::runAfterFrame() {
+    // Tasks asked for by these wait for the next frame.
+    for (auto& task : std::exchange(afterFrame_, {})) task();
 }
 
 namespace {

@@ -92,6 +92,10 @@ public:
     platform::Subscription addLifecycleListener(std::function<void(Lifecycle)> listener);
     // Runs at the start of every frame (platform services deliver queued answers here).
     platform::Subscription addFrameHook(std::function<void()> hook);
+    // Runs `task` once, after the next frame is shown (at the end of the next step, drawn or
+    // not): for work the frame does not need, such as writing down what start-up decided.
+    // What still waits when the runtime ends runs then, so a task uses nothing that ends sooner.
+    void afterNextFrame(std::function<void()> task) { afterFrame_.push_back(std::move(task)); }
 
     // One frame: time, timers, tweens, scene changes, deferred removals, drawing.
     void step();
@@ -122,6 +126,7 @@ private:
     void markChanged() { dirty_ = changed_ = true; }
     void composeFrame();
     bool settled() const;
+    void runAfterFrame();
     int waitBeforeNextFrameMs(int64_t frameStartMs) const;
     void pumpSdlEvents(int waitMs);
 
@@ -141,6 +146,7 @@ private:
     std::function<bool(const KeyEvent&)> keyFocus_;
     platform::ListenerList<Lifecycle> lifecycle_;
     platform::ListenerList<> frameHooks_;
+    std::vector<std::function<void()>> afterFrame_;
     int64_t startMs_ = 0;
     int64_t pausedTotalMs_ = 0;
     int64_t suspendedAtMs_ = 0;

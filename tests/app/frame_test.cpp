@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
@@ -190,6 +191,25 @@ TEST(StartUp, ConsentCountriesGoToTheConsentSceneUntilAnswered) {
     EXPECT_EQ(outside.fake().preferences->getBool("app", "gdpr_result"), std::optional<bool>(true));
     AppHarness unknown(withLocale("en", std::nullopt));
     EXPECT_EQ(unknown.fake().preferences->getBool("app", "gdpr_result"), std::optional<bool>(true));
+}
+
+TEST(StartUp, ConsentTakenAsGivenIsWrittenOnceTheFirstFrameIsShownOrWhenTheAppEndsBefore) {
+    const struct {
+        const char* then;
+        std::function<void(testing_support::AppParts&)> act;
+    } cases[] = {
+        {"the first frame", [](testing_support::AppParts& p) { p.running->runtime().step(); }},
+        {"the app ends", [](testing_support::AppParts& p) { p.running.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        testing_support::AppParts parts(withLocale("en", "US"));
+        parts.app().start();
+        EXPECT_FALSE(parts.fakes.preferences->getBool("app", "gdpr_result").has_value())
+            << "the first frame does not wait for it";
+        c.act(parts);
+        EXPECT_EQ(parts.fakes.preferences->getBool("app", "gdpr_result"), std::optional<bool>(true));
+    }
 }
 
 TEST(StartUp, DamagedDatabaseIsKeptAsideAndTheUserIsTold) {

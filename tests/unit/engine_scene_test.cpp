@@ -156,6 +156,37 @@ TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
     EXPECT_GE(rt.framesDrawn(), afterFirst + 9);
 }
 
+TEST(Runtime, WorkAskedToFollowTheNextFrameRunsOnceItIsShownOrWhenTheRuntimeEnds) {
+    fakes::VirtualClock clock;
+    platform::Log log(platform::Log::Echo::quiet);
+    RuntimeOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.target = RenderTarget::offscreen;
+    options.assetDir = testing_support::testAssetDir();
+    std::vector<uint64_t> ranAfterFrames;
+    bool ranAtTheEnd = false;
+    {
+        Runtime rt(options, clock, log);
+        const auto note = [&] { ranAfterFrames.push_back(rt.framesDrawn()); };
+        rt.afterNextFrame([&] {
+            note();
+            rt.afterNextFrame(note);  // asked for while running: waits for the frame after
+        });
+        EXPECT_TRUE(ranAfterFrames.empty()) << "nothing runs when asked for";
+        rt.step();
+        EXPECT_EQ(ranAfterFrames, std::vector<uint64_t>{1}) << "after the first frame was drawn";
+        clock.advanceMs(16);
+        rt.step();  // nothing changed: no frame drawn, the step still ends
+        EXPECT_EQ(ranAfterFrames, (std::vector<uint64_t>{1, 1}));
+        clock.advanceMs(16);
+        rt.step();
+        EXPECT_EQ(ranAfterFrames.size(), 2u) << "each runs once";
+        rt.afterNextFrame([&] { ranAtTheEnd = true; });
+    }
+    EXPECT_TRUE(ranAtTheEnd) << "what still waits runs when the runtime ends";
+}
+
 namespace {
 
 // Counts how often the tree it sits in is drawn.

@@ -22,6 +22,8 @@ RunningApp::RunningApp(platform::Platform& platform, platform::Log& log,
         platform.gameServices->pump();
         platform.proximity->poll();
     });
+    // What the services hold only in memory at start (a new local player) waits for the first frame.
+    runtime_->afterNextFrame([&platform] { platform.gameServices->flush(); });
     app_ = std::make_unique<App>(*runtime_, platform, log, std::move(appOptions));
 }
 

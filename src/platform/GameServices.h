@@ -56,6 +56,9 @@ public:
     // loop calls it once per frame; answers are never delivered from inside the
     // call that asked, so a caller may ask again from a callback.
     virtual void pump() {}
+    // Writes down what is kept only in memory so far (a new local player). The app calls it
+    // once its first frame is shown, which does not wait for it.
+    virtual void flush() {}
     // Where the services' screens are drawn by the app (desktop, tests), this is
     // how they are shown; platforms with their own screens ignore it.
     virtual void setPresenter(GameScreenPresenter) {}

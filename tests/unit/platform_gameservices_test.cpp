@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <tuple>
@@ -160,6 +161,34 @@ TEST_F(LocalGameServicesTest, failOptionFailsInitAndSignInThroughTheCallbacks) {
     EXPECT_FALSE(services.signedIn());
     EXPECT_TRUE(log_.contains("init failed"));
     EXPECT_TRUE(log_.contains("sign-in failed"));
+}
+
+// A kill before leaves no file, and the next start makes a new player whose id nobody was given.
+TEST_F(LocalGameServicesTest, ANewPlayersIdIsInTheFileBeforeAnyoneIsGivenItOrWhenTheServicesEnd) {
+    const std::filesystem::path file = dir_ / "gameservices.json";
+    const auto idInFile = [&]() -> std::optional<std::string> {
+        std::ifstream in(file);
+        if (!in) return std::nullopt;
+        return nlohmann::json::parse(in).value("playerId", "");
+    };
+    const struct {
+        const char* when;
+        std::function<void(std::optional<LocalGameServices>&)> act;
+    } cases[] = {
+        {"the app's first frame is shown", [](std::optional<LocalGameServices>& s) { s->flush(); }},
+        {"the player signs in", [this](std::optional<LocalGameServices>& s) { EXPECT_TRUE(signInOn(*s)); }},
+        {"the services end", [](std::optional<LocalGameServices>& s) { s.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::filesystem::remove(file);
+        std::optional<LocalGameServices> services;
+        services.emplace(dir_.path(), LocalGameServices::Options{}, clock_, log_);
+        const std::string id = services->localPlayer().playerId;
+        EXPECT_EQ(idInFile(), std::nullopt) << "written only then";
+        c.act(services);
+        EXPECT_EQ(idInFile(), id);
+    }
 }
 
 // The id is the login on the backup server: every hex digit of it must vary.

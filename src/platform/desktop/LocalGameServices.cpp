@@ -50,39 +50,41 @@ LocalGameServices::LocalGameServices(const std::filesystem::path& dataDir, Optio
                                      Log& log)
     : file_(dataDir / "gameservices.json", log), options_(std::move(options)), log_(log) {
     player_.displayName = userName();
-    bool write = load(clock);
+    Saving saving = load(clock);
     if (player_.playerId.empty()) {
         player_.playerId = newPlayerId();
-        write = true;
+        // One that anyone could guess is replaced in the file at once.
+        if (saving == Saving::none) saving = Saving::now;
     }
-    if (write) save();
+    if (saving == Saving::now) save();
+    unwritten_ = saving == Saving::soon;
 }
 
-bool LocalGameServices::load(const Clock& clock) {
+LocalGameServices::Saving LocalGameServices::load(const Clock& clock) {
     const std::string name = file_.path().string();
     const JsonFile::Reading reading = file_.read();
     std::vector<std::string> misfits;
     switch (reading.state) {
-        case JsonFile::Reading::State::absent: return true;
+        case JsonFile::Reading::State::absent: return Saving::soon;
         case JsonFile::Reading::State::unreadable:
             log_.line("game services: cannot read " + name + " (" + reading.error +
                       "); it is left as it is and this session's achievements are not kept");
             keepFile_ = true;
-            return false;
+            return Saving::none;
         case JsonFile::Reading::State::notJson: misfits.push_back("not valid JSON"); break;
         case JsonFile::Reading::State::read: readFitting(reading.document, misfits); break;
     }
-    if (misfits.empty()) return false;
+    if (misfits.empty()) return Saving::none;
     std::string what;
     for (const auto& misfit : misfits) what += (what.empty() ? "" : ", ") + misfit;
     const auto copy = file_.keepAside(clock.wallSeconds());
     if (!copy) {
         log_.line("damaged file " + name + " (" + what + "): left as it is; this session's achievements are not kept");
         keepFile_ = true;
-        return false;
+        return Saving::none;
     }
     log_.line("damaged file " + name + " (" + what + "): kept as " + copy->string() + "; what fits is kept");
-    return true;
+    return Saving::now;
 }
 
 // Takes each part of the document that has its form; names each one that has not.
@@ -121,7 +123,8 @@ void LocalGameServices::readFitting(const nlohmann::json& document, std::vector<
     }
 }
 
-void LocalGameServices::save() const {
+void LocalGameServices::save() {
+    unwritten_ = false;
     if (keepFile_) return;
     file_.save({{"playerId", player_.playerId}, {"achievements", unlocked_}, {"bestScores", bestScores_}});
 }
@@ -137,9 +140,10 @@ void LocalGameServices::init(std::function<void(bool ok)> done) {
 void LocalGameServices::signIn(std::function<void(bool ok)> done) {
     answers_.push_back([this, done = std::move(done)] {
         signedIn_ = initialized_;
-        if (signedIn_)
+        if (signedIn_) {
+            flush();  // the player is given its id from here on: it is in the file before
             log_.line("game services: signed in as " + player_.displayName + " (" + player_.playerId + ")");
-        else if (options_.availability == GameServicesAvailability::fails)
+        } else if (options_.availability == GameServicesAvailability::fails)
             log_.line("game services: sign-in failed (turned off)");
         else
             log_.line("game services: sign-in failed (not initialised)");
@@ -186,6 +190,10 @@ void LocalGameServices::loadPlayer(std::function<void(bool ok, std::vector<Playe
         else
             done(false, {});
     });
+}
+
+void LocalGameServices::flush() {
+    if (unwritten_) save();
 }
 
 void LocalGameServices::pump() {

@@ -34,7 +34,11 @@ public:
     // A damaged file is kept aside (named by the clock's time) and what could be read
     // of it is kept; a file that cannot be read is left as it is, and then nothing
     // of this session is written.
+    // A new player (no file yet) is written by flush(), at the first sign-in or when this ends,
+    // whichever comes first: nobody has been given the id before, so a start stopped before
+    // leaves no file and the next start makes another id.
     LocalGameServices(const std::filesystem::path& dataDir, Options options, const Clock& clock, Log& log);
+    ~LocalGameServices() override { flush(); }
 
     void init(std::function<void(bool ok)> done) override;
     void signIn(std::function<void(bool ok)> done) override;
@@ -46,15 +50,18 @@ public:
     void showLeaderboard(const std::string& leaderboardId) override;
     void loadPlayer(std::function<void(bool ok, std::vector<Player>)> done) override;
     void pump() override;
+    void flush() override;
     void setPresenter(GameScreenPresenter presenter) override { presenter_ = std::move(presenter); }
 
     const Player& localPlayer() const { return player_; }
 
 private:
-    // True when the file is to be written again (it was absent, or kept aside as damaged).
-    bool load(const Clock& clock);
+    // When the file is written after reading it: as it is read (or left alone), at once (it was
+    // kept aside as damaged), or soon (there was none).
+    enum class Saving { none, now, soon };
+    Saving load(const Clock& clock);
     void readFitting(const nlohmann::json& document, std::vector<std::string>& misfits);
-    void save() const;
+    void save();
     void present(GameScreen screen, const std::string& leaderboardId);
     GameSnapshot snapshot(const std::string& leaderboardId) const;
 
@@ -65,6 +72,7 @@ private:
     std::set<std::string> unlocked_;
     std::map<std::string, int64_t> bestScores_;
     bool keepFile_ = false;  // the file could not be read or kept aside: never written over
+    bool unwritten_ = false;  // a new player not in the file yet
     bool initialized_ = false;
     bool signedIn_ = false;
     std::vector<std::function<void()>> answers_;

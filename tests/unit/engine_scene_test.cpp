@@ -130,14 +130,24 @@ TEST_F(ScenesFixture, AChangeAskedDuringATransitionFollowsIt) {
     EXPECT_EQ(h.scene().numChildren(), 1u);
 }
 
-TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
-    fakes::VirtualClock clock;
-    platform::Log log(platform::Log::Echo::quiet);
+namespace {
+
+// A runtime of its own, small and drawn in memory, beside the scenes fixture's.
+RuntimeOptions smallOffscreen() {
     RuntimeOptions options;
     options.width = 90;
     options.height = 160;
     options.target = RenderTarget::offscreen;
     options.assetDir = testing_support::testAssetDir();
+    return options;
+}
+
+}  // namespace
+
+TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
+    fakes::VirtualClock clock;
+    platform::Log log(platform::Log::Echo::quiet);
+    const RuntimeOptions options = smallOffscreen();
     Runtime rt(options, clock, log);
     rt.step();
     const auto afterFirst = rt.framesDrawn();
@@ -159,11 +169,7 @@ TEST(Runtime, IdleAppDrawsNothingAndAnimationDrawsEveryFrame) {
 TEST(Runtime, WorkAskedToFollowTheNextFrameRunsOnceItIsShownOrWhenTheRuntimeEnds) {
     fakes::VirtualClock clock;
     platform::Log log(platform::Log::Echo::quiet);
-    RuntimeOptions options;
-    options.width = 90;
-    options.height = 160;
-    options.target = RenderTarget::offscreen;
-    options.assetDir = testing_support::testAssetDir();
+    const RuntimeOptions options = smallOffscreen();
     std::vector<uint64_t> ranAfterFrames;
     bool ranAtTheEnd = false;
     {

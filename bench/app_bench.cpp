@@ -55,15 +55,18 @@ struct Launch {
     double peakMiB = 0;
 };
 
-// Starts a program with the first-frame probe preloaded and waits for it to end at its first frame.
-Launch launch(const std::vector<std::string>& argv) {
+// How long a launched program runs: to its first frame (the probe ends it there), or to its own end.
+enum class Until { firstFrame, end };
+
+// Starts a program, with the first-frame probe preloaded unless it is to run to its end, and waits for it.
+Launch launch(const std::vector<std::string>& argv, Until until = Until::firstFrame) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const int64_t start = monotonicNs();
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        setenv("LD_PRELOAD", PUSHUPS_PROBE_LIB, 1);
+        if (until == Until::firstFrame) setenv("LD_PRELOAD", PUSHUPS_PROBE_LIB, 1);
         setenv("PUSHUPS_PROBE_FD", std::to_string(fds[1]).c_str(), 1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -111,7 +114,9 @@ void row(const char* what, double value, const char* unit, double floor, double 
 void startRows(const std::string& assets) {
     const std::vector<std::string> bare = {PUSHUPS_BARE_EXE, "--first-frame", "450", "800"};
     const auto second = scratch("second");
-    launch(appArgs(assets, second));  // the first start of this data directory
+    // The first start of this data directory, to its end as a user's first start goes on past
+    // its first frame: the files written after that frame are there for the second starts.
+    launch(appArgs(assets, second), Until::end);
     std::vector<double> bareMs, bareMiB, secondMs, secondMiB, freshMs;
     for (int i = 0; i < kRuns; ++i) {
         const Launch b = launch(bare);

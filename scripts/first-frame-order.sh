@@ -24,6 +24,13 @@ start() {
     --data-dir "$work/data" 9>/dev/null >/dev/null 2>&1
 }
 
+# One start to its end, as a user's start goes on past its first frame (what it writes after
+# that frame is there for the next start).
+run() {
+  "$build/pushups" --offscreen --screenshot "$work/unused.png" --locale en_US --assets "$build/assets" \
+    --data-dir "$work/data" >/dev/null 2>&1
+}
+
 # The functions of the executable itself that ran (callgrind names a function's object before it).
 functions() {
   awk '/^ob=/ { ours = ($0 ~ /\/pushups$/) }
@@ -32,7 +39,8 @@ functions() {
 }
 
 start "$work/fresh.out"
-start && start  # later starts find the pictures the first one kept
+rm -rf "$work/data"
+run && run  # later starts find the files and pictures the first ones kept
 start "$work/second.out"
 functions "$work/fresh.out" >"$work/fresh"
 functions "$work/second.out" >"$work/second"

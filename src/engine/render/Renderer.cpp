@@ -246,9 +246,10 @@ void Renderer::beginFrame(Color clear, int64_t timeMs) {
 }
 
 void Renderer::endFrame() {
-    fonts_.keepFirstFrame();
     if (!canvas_) SDL_RenderPresent(renderer_);
     if (window_) showCanvas();
+    // What the first frame drew is kept for later starts once it is on the screen.
+    fonts_.keepFirstFrame();
     startKeeping();
 }
 

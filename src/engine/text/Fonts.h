@@ -33,7 +33,7 @@ public:
 // tables and its shaping plan) for every size a screen uses.
 //
 // With a file to keep texts in, what the first frame asks for (sizes, line heights, the
-// letters of each drawn line) is written there before it is shown, and the next start
+// letters of each drawn line) is written there once it is shown, and the next start
 // reads it back: a start showing the same first frame opens no font and shapes no line.
 class Fonts {
 public:
@@ -52,7 +52,7 @@ public:
     // One line of text in `color` on a see-through ground (ARGB8888), for the caller to
     // free; null when no font can draw it.
     SDL_Surface* renderLine(const std::string& fontName, int sizePx, const std::string& text, Color color);
-    // Called as the first frame is about to be shown: keeps what it asked for, if any of it
+    // Called once the first frame is shown: keeps what it asked for, if any of it
     // was not kept already. Later frames keep nothing.
     void keepFirstFrame();
     // Font files opened so far.

@@ -113,27 +113,38 @@ void row(const char* what, double value, const char* unit, double floor, double 
 
 void startRows(const std::string& assets) {
     const std::vector<std::string> bare = {PUSHUPS_BARE_EXE, "--first-frame", "450", "800"};
-    const auto second = scratch("second");
-    // The first start of this data directory, to its end as a user's first start goes on past
-    // its first frame: the files written after that frame are there for the second starts.
-    launch(appArgs(assets, second), Until::end);
-    std::vector<double> bareMs, bareMiB, secondMs, secondMiB, freshMs;
+    const auto later = scratch("later");
+    // The first two starts of this data directory, each to its end as a user's goes on past
+    // its first frame: the first shows the guide, the second home, and what each writes once
+    // its frame is shown (settings, the first frame's texts) is there for the later starts.
+    launch(appArgs(assets, later), Until::end);
+    launch(appArgs(assets, later), Until::end);
+    std::vector<double> bareMs, bareMiB, secondMs, secondMiB, laterMs, laterMiB, freshMs;
     for (int i = 0; i < kRuns; ++i) {
         const Launch b = launch(bare);
         bareMs.push_back(b.firstFrameMs);
         bareMiB.push_back(b.peakMiB);
-        const Launch s = launch(appArgs(assets, second));
-        secondMs.push_back(s.firstFrameMs);
-        secondMiB.push_back(s.peakMiB);
+        const Launch l = launch(appArgs(assets, later));
+        laterMs.push_back(l.firstFrameMs);
+        laterMiB.push_back(l.peakMiB);
         const auto fresh = scratch("fresh");
         freshMs.push_back(launch(appArgs(assets, fresh)).firstFrameMs);
         std::filesystem::remove_all(fresh);
+        // A user's second start: after a first start that ran to its end, with the guide.
+        const auto once = scratch("once");
+        launch(appArgs(assets, once), Until::end);
+        const Launch s = launch(appArgs(assets, once));
+        secondMs.push_back(s.firstFrameMs);
+        secondMiB.push_back(s.peakMiB);
+        std::filesystem::remove_all(once);
     }
-    std::filesystem::remove_all(second);
+    std::filesystem::remove_all(later);
     const double floorMs = median(bareMs), floorMiB = median(bareMiB);
     row("first frame, second start (home), 450x800", median(secondMs), "ms", floorMs, 1.5, "<= 1.5x");
+    row("first frame, later start (home), 450x800", median(laterMs), "ms", floorMs, 1.5, "<= 1.5x");
     row("first frame, fresh data dir, 450x800", median(freshMs), "ms", floorMs, 2.0, "<= 2x");
     row("peak memory, second start", median(secondMiB), "MiB", floorMiB, 2.0, "<= 2x");
+    row("peak memory, later start", median(laterMiB), "MiB", floorMiB, 2.0, "<= 2x");
 }
 
 double bareCopiesMs() {

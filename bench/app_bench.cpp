@@ -168,17 +168,23 @@ struct FrameTimes {
     std::vector<double> wall, processor;
 };
 
-// One frame as the app makes it: time, timers, scene changes, then drawing.
+// One frame as the app makes it: time, timers, scene changes, then drawing, timed until it
+// is drawn. The harness's steps do not draw: the frame is drawn where the app's step draws
+// it, before the work that waits for the frame to be shown (Runtime::afterNextFrame).
 double frame(testing_support::AppHarness& app, FrameTimes* times = nullptr) {
     app.clock().advanceMs(16);
     const auto t = Clock::now();
     const double cpu = processMs();
+    double ms = 0, cpuMs = 0;
+    app.runtime().afterNextFrame([&] {
+        app.runtime().drawNow();
+        ms = msSince(t);
+        cpuMs = processMs() - cpu;
+    });
     app.runtime().step();
-    app.runtime().drawNow();
-    const double ms = msSince(t);
     if (times) {
         times->wall.push_back(ms);
-        times->processor.push_back(processMs() - cpu);
+        times->processor.push_back(cpuMs);
     }
     return ms;
 }

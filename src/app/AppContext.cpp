@@ -1,8 +1,10 @@
 #include "app/AppContext.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/data/constants.h"
+#include "app/data/store.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/countdown.h"
 #include "app/utils/cloudservice.h"
@@ -24,5 +26,20 @@ bool AppContext::TIMER_IS_ACTIVE() const {
 }
 
 std::string AppContext::str(std::string_view key) const { return localize ? localize->getStr(key) : std::string(); }
+
+void AppContext::commitAfterFrame(Batch rows) {
+    if (rows.statements().empty()) return;
+    waitingRows_.push_back(std::move(rows));
+    // One task writes everything asked for until it runs.
+    if (waitingRows_.size() > 1) return;
+    runtime.afterNextFrame([this, alive = std::weak_ptr<int>(lifetime_)] {
+        if (alive.lock()) commitWaitingRows();
+    });
+}
+
+void AppContext::commitWaitingRows() {
+    // Each batch stays one transaction: a screen's rows land together or not at all.
+    for (const Batch& rows : std::exchange(waitingRows_, {})) store.commit(rows);
+}
 
 }  // namespace app

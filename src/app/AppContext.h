@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/data/batch.h"
 #include "engine/Runtime.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
@@ -74,9 +75,20 @@ struct AppContext {
     // Text of a string key in the current language.
     std::string str(std::string_view key) const;
 
+    // Commits `rows` (one transaction) once the next frame is shown, or when the app ends if
+    // that comes first: a screen's missing default rows do not hold its first frame back for
+    // the disk. Rows written this way must be inserts of missing rows (Batch::insertMissing),
+    // which leave a value stored in the meantime as it is. Nothing happens for no rows.
+    void commitAfterFrame(Batch rows);
+    // Commits at once what still waits for a frame; the app calls it before the store ends.
+    void commitWaitingRows();
+
 private:
     friend class Countdown;
     std::vector<const Countdown*> countdowns_;  // every countdown that exists, running or not
+    std::vector<Batch> waitingRows_;
+    // The runtime may run a task after this context has ended: the task holds this weakly.
+    std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
 };
 
 }  // namespace app

@@ -37,7 +37,11 @@ App::~App() {
         store_->setWriteFailureHandler({});
         store_->setReadFailureHandler({});
     }
-    if (ctx_) ctx_->askPopup.reset();
+    // Rows still waiting for a frame are written while the store is open (a refusal now is only logged).
+    if (ctx_) {
+        ctx_->commitWaitingRows();
+        ctx_->askPopup.reset();
+    }
 }
 
 void App::start() {

@@ -63,22 +63,23 @@ void NotificationsScene::create(const nlohmann::json&) {
 }
 
 void NotificationsScene::readSettings() {
-    // The rows the store lacks are added in one transaction, not one each.
+    // The rows the store lacks are added in one transaction, not one each, once the first
+    // frame is shown; the screen shows their defaults meanwhile.
     Batch missing;
     remindersOn_ = readOrAdd(reminders, known_[0], missing);
     const auto interval = ctx.store.lookup(settings::notificationDelay);
     known_[1] = !interval.failed;
     interval_ = interval.value.value_or(settings::notificationDelay.fallback);
-    if (!interval.failed && !interval.value) missing.insert(settings::notificationDelay, interval_);
+    if (!interval.failed && !interval.value) missing.insertMissing(settings::notificationDelay, interval_);
     for (size_t i = 0; i < modes.size(); ++i) modeOn_[i] = readOrAdd(modes[i], known_[i + 2], missing);
-    if (!missing.statements().empty()) ctx.store.commit(missing);
+    ctx.commitAfterFrame(std::move(missing));
 }
 
 bool NotificationsScene::readOrAdd(const Toggle& toggle, bool& known, Batch& missing) {
     const auto found = ctx.store.lookup(toggle.value);
     known = !found.failed;
     if (found.value) return *found.value;
-    if (known) missing.insert(toggle.value, toggle.inserted);
+    if (known) missing.insertMissing(toggle.value, toggle.inserted);
     return toggle.inserted;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/data/batch.h"
 #include "app/data/settings.h"
 #include "app/data/store.h"
 #include "app/data/warmup.h"
@@ -59,7 +60,10 @@ void RazminkaScene::create(const nlohmann::json& params) {
     ctx.platform.device->setScreenSleepEnabled(false);
     destination_ = destinationOf(params);
     vibro_ = ctx.store.get(settings::vibro);
-    storedAuto_ = ctx.store.getOrInsert(settings::warmAuto);
+    // A missing row is stored off once the first frame is shown; the switch starts off meanwhile.
+    Batch missing;
+    storedAuto_ = ctx.store.getOrAdd(settings::warmAuto, missing);
+    ctx.commitAfterFrame(std::move(missing));
 
     frame_ = std::make_unique<RoutineFrame>(ctx, view(), ctx.str("warmUp"),
                                             RoutineActions{.back = [this] { back(); },

@@ -71,6 +71,21 @@ TEST(ScreenDefaults, AMissingRowIsWrittenOnceTheScreensFirstFrameIsShown) {
     }
 }
 
+TEST(ScreenDefaults, AScreenSlidingInWritesItsRowOnceItHasArrived) {
+    for (const auto& c : kScreens) {
+        SCOPED_TRACE(std::string(c.scene) + " " + c.key);
+        AppHarness h(returningUser());
+        while (h.popupShown()) h.ctx().askPopup->destroy();
+        h.ctx().gotoScene(c.scene, engine::SceneEffect::slideLeft, 300);
+        h.advance(150);
+        ASSERT_TRUE(h.runtime().scenes().transitioning());
+        EXPECT_FALSE(h.setting(c.key)) << "written while the screen slides";
+        h.advance(300);
+        ASSERT_FALSE(h.runtime().scenes().transitioning());
+        EXPECT_EQ(h.setting(c.key), c.stored);
+    }
+}
+
 TEST(ScreenDefaults, AValueStoredBeforeTheDefaultIsWrittenStays) {
     for (const auto& c : kScreens) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.key);

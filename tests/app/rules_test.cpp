@@ -18,6 +18,7 @@
 using app::Table;
 using testing_support::AppHarness;
 using testing_support::AppHarnessOptions;
+using testing_support::returningUser;
 
 namespace {
 
@@ -57,15 +58,6 @@ const engine::Sprite* findSprite(const engine::DisplayObject& o) {
     return nullptr;
 }
 
-// A user who saw the guide before, with no question popup in the way.
-AppHarnessOptions returningUser() {
-    AppHarnessOptions o;
-    o.seed = [](app::Store& s) {
-        s.insert(Table::settings, "gameserv", "false");
-        s.insert(Table::settings, "firstView", "true");
-    };
-    return o;
-}
 
 // No question popup in the way: the game services question was answered before.
 AppHarnessOptions answeredBefore(std::function<void(app::Store&)> more = {}) {

@@ -15,6 +15,7 @@
 using app::Table;
 using testing_support::AppHarness;
 using testing_support::AppHarnessOptions;
+using testing_support::returningUser;
 
 namespace {
 
@@ -33,15 +34,6 @@ const MissingDefault kScreens[] = {
     {"scenes.notifications", "is_stretch", "true", "false"},
 };
 
-// A returning user whose store has none of the rows above.
-AppHarnessOptions returningUser() {
-    AppHarnessOptions o;
-    o.seed = [](app::Store& s) {
-        s.insert(Table::settings, "gameserv", "false");
-        s.insert(Table::settings, "firstView", "true");
-    };
-    return o;
-}
 
 // Asks for the screen and runs the step that builds and shows it; `atFirstFrame` runs once
 // its first frame is shown, before anything else waiting for that frame.

@@ -24,6 +24,15 @@ std::filesystem::path freshDirectory() {
 
 }  // namespace
 
+AppHarnessOptions returningUser() {
+    AppHarnessOptions o;
+    o.seed = [](app::Store& s) {
+        s.insert(app::Table::settings, "gameserv", "false");
+        s.insert(app::Table::settings, "firstView", "true");
+    };
+    return o;
+}
+
 AppParts::AppParts(AppHarnessOptions options) : platform(fakes::makeFakePlatform(fakes)) {
     auto alertsDouble = std::make_unique<fakes::FakeAlerts>();
     alerts = alertsDouble.get();

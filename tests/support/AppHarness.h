@@ -34,6 +34,10 @@ struct AppHarnessOptions {
     app::Store::Sleeper storeWait = [](std::chrono::milliseconds) {};
 };
 
+// A user who saw the guide and answered the game-services question before: nothing lies
+// over the screens.
+AppHarnessOptions returningUser();
+
 // Built before the driver that acts on it.
 struct AppParts {
     explicit AppParts(AppHarnessOptions options);

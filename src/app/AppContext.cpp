@@ -31,16 +31,9 @@ void AppContext::commitAfterFrame(Batch rows) {
     if (rows.statements().empty()) return;
     waitingRows_.push_back(std::move(rows));
     // One task writes everything asked for until it runs.
-    if (waitingRows_.size() == 1) commitAfterShownFrame();
-}
-
-void AppContext::commitAfterShownFrame() {
+    if (waitingRows_.size() > 1) return;
     runtime.afterNextFrame([this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (!alive.lock()) return;
-        // A screen sliding in does not wait for the disk between its frames either: the rows
-        // wait until it has arrived.
-        if (runtime.scenes().transitioning()) return commitAfterShownFrame();
-        commitWaitingRows();
+        if (alive.lock()) commitWaitingRows();
     });
 }
 

@@ -75,8 +75,8 @@ struct AppContext {
     // Text of a string key in the current language.
     std::string str(std::string_view key) const;
 
-    // Commits `rows` (one transaction) once the next frame is shown and no screen is sliding,
-    // or when the app ends if that comes first: a screen's missing default rows do not hold its first frame back for
+    // Commits `rows` (one transaction) once the next frame is shown (and a screen sliding in
+    // has arrived), or when the app ends if that comes first: a screen's missing default rows do not hold its first frame back for
     // the disk. Rows written this way must be inserts of missing rows (Batch::insertMissing),
     // which leave a value stored in the meantime as it is. Nothing happens for no rows.
     void commitAfterFrame(Batch rows);
@@ -86,8 +86,6 @@ struct AppContext {
 private:
     friend class Countdown;
     std::vector<const Countdown*> countdowns_;  // every countdown that exists, running or not
-    // Commits the waiting rows after the next frame in which no screen is sliding.
-    void commitAfterShownFrame();
     std::vector<Batch> waitingRows_;
     // The runtime may run a task after this context has ended: the task holds this weakly.
     std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);

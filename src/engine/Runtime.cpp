@@ -150,7 +150,8 @@ void Runtime::step() {
     if (nextPictureChangeMs_ && stage_->timeMs() >= *nextPictureChangeMs_) markChanged();
     if (dirty_ && options_.drawEveryFrame) drawNow();
     dirty_ = false;
-    runAfterFrame();
+    // Work that waits for the frame does not hold up a screen sliding in between its frames.
+    if (!scenes_->transitioning()) runAfterFrame();
 }
 
 void Runtime::runAfterFrame() {

@@ -93,7 +93,8 @@ public:
     // Runs at the start of every frame (platform services deliver queued answers here).
     platform::Subscription addFrameHook(std::function<void()> hook);
     // Runs `task` once, after the next frame is shown (at the end of the next step, drawn or
-    // not): for work the frame does not need, such as writing down what start-up decided.
+    // not) while no screen slides in: for work the frame does not need, such as writing down
+    // what start-up decided.
     // What still waits when the runtime ends runs then, so a task uses nothing that ends sooner.
     void afterNextFrame(std::function<void()> task) { afterFrame_.push_back(std::move(task)); }
 

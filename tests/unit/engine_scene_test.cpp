@@ -193,6 +193,21 @@ TEST(Runtime, WorkAskedToFollowTheNextFrameRunsOnceItIsShownOrWhenTheRuntimeEnds
     EXPECT_TRUE(ranAtTheEnd) << "what still waits runs when the runtime ends";
 }
 
+TEST_F(ScenesFixture, WorkAskedToFollowTheNextFrameWaitsForAScreenSlidingIn) {
+    scenes().gotoScene("a");
+    h.advance(16);
+    scenes().gotoScene("b", {SceneEffect::slideLeft, 300});
+    h.advance(16);
+    ASSERT_TRUE(scenes().transitioning());
+    bool ran = false;
+    h.rt().afterNextFrame([&] { ran = true; });
+    h.advance(150);
+    EXPECT_FALSE(ran) << "between the slide's frames";
+    h.advance(300);
+    ASSERT_FALSE(scenes().transitioning());
+    EXPECT_TRUE(ran);
+}
+
 namespace {
 
 // Counts how often the tree it sits in is drawn.

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -170,23 +171,35 @@ struct FrameTimes {
 
 // One frame as the app makes it: time, timers, scene changes, then drawing, timed until it
 // is drawn. The harness's steps do not draw: the frame is drawn where the app's step draws
-// it, before the work that waits for the frame to be shown (Runtime::afterNextFrame).
+// it, before the work that waits for the frame to be shown (Runtime::afterNextFrame). While
+// a screen slides in that work is held back and nothing runs after the frame: the frame is
+// drawn once the step is over, and the timing left waiting does nothing when it runs later.
 double frame(testing_support::AppHarness& app, FrameTimes* times = nullptr) {
+    struct Timing {
+        Clock::time_point start = Clock::now();
+        double cpuStart = processMs(), ms = 0, cpuMs = 0;
+        bool done = false, over = false;
+        void draw(engine::Runtime& runtime) {
+            runtime.drawNow();
+            ms = msSince(start);
+            cpuMs = processMs() - cpuStart;
+            done = true;
+        }
+    };
     app.clock().advanceMs(16);
-    const auto t = Clock::now();
-    const double cpu = processMs();
-    double ms = 0, cpuMs = 0;
-    app.runtime().afterNextFrame([&] {
-        app.runtime().drawNow();
-        ms = msSince(t);
-        cpuMs = processMs() - cpu;
+    auto timing = std::make_shared<Timing>();
+    engine::Runtime& runtime = app.runtime();
+    runtime.afterNextFrame([timing, &runtime] {
+        if (!timing->over) timing->draw(runtime);
     });
-    app.runtime().step();
+    runtime.step();
+    if (!timing->done) timing->draw(runtime);
+    timing->over = true;
     if (times) {
-        times->wall.push_back(ms);
-        times->processor.push_back(cpuMs);
+        times->wall.push_back(timing->ms);
+        times->processor.push_back(timing->cpuMs);
     }
-    return ms;
+    return timing->ms;
 }
 
 // A user who has read the rules guide and answered the game-services question: at a

@@ -254,6 +254,90 @@ TEST_F(StoreTest, CreatingTablesAgainKeepsWhatIsStored) {
     EXPECT_TRUE(store.isRated());
 }
 
+// The statements a store runs while `act` runs, in order.
+std::vector<std::string> statementsOf(Store& store, const std::function<void()>& act) {
+    std::vector<std::string> seen;
+    store.setFaultHook([&](std::string_view sql) {
+        seen.emplace_back(sql);
+        return SQLITE_OK;
+    });
+    act();
+    store.setFaultHook({});
+    return seen;
+}
+
+TEST_F(StoreTest, AStoreThatHasItsTablesIsOnlyCheckedAndItsRowsStillArrive) {
+    ASSERT_TRUE(store.insert(Table::settings, "language", "PL"));
+    bool made = false;
+    const auto statements = statementsOf(store, [&] {
+        made = store.createTables([](app::Batch& b) {
+            b.insertMissing(Table::settings, "language", "ENG");
+            b.insertMissing(Table::statistic, "total", "0");
+            b.insertMissing(Table::settings, "AutoMode", "false");
+        });
+    });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(statements.size(), 3u) << "only the rows' statements run";
+    // Each row with its own values, the tables taking turns.
+    EXPECT_EQ(store.read(Table::settings, "language"), "PL");
+    EXPECT_EQ(store.read(Table::statistic, "total"), "0");
+    EXPECT_EQ(store.read(Table::settings, "AutoMode"), "false");
+    EXPECT_EQ(store.read(Table::statistic, "AutoMode"), std::nullopt);
+    // A store that cannot be written now still says so.
+    OtherConnection other(file);
+    other.exec("BEGIN EXCLUSIVE;");
+    EXPECT_FALSE(store.createTables());
+    other.exec("ROLLBACK;");
+    EXPECT_TRUE(store.createTables());
+}
+
+TEST_F(StoreTest, AStoreWithoutTheseTablesAsThisVersionMakesThemGetsThemWhole) {
+    struct Case {
+        const char* what;
+        std::function<void()> before;  // what the store's file went through before this start
+        const char* language;          // the language row afterwards
+    } cases[] = {
+        {"made by an older version, a name stored twice",
+         [&] {
+             OtherConnection old(file);
+             old.exec("CREATE TABLE settings (id INTEGER PRIMARY KEY autoincrement, name, value);");
+             old.exec("INSERT INTO settings (name, value) VALUES ('language', 'PL'), ('language', 'ENG');");
+         },
+         "PL"},
+        {"whose making was cut short by a refused statement",
+         [&] {
+             ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+             store.setFaultHook([](std::string_view sql) {
+                 return sql.find("settings_name") != std::string_view::npos ? SQLITE_FULL : SQLITE_OK;
+             });
+             EXPECT_FALSE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "PL"); }));
+             store.setFaultHook({});
+             store.close();
+         },
+         "IT"},
+        {"an empty file another program made", [&] { OtherConnection(file).exec("PRAGMA user_version = 0;"); }, "IT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.close();
+        std::filesystem::remove(file);
+        c.before();
+        ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
+        ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "IT"); }));
+        // Every table is there and a name has one row, the first.
+        EXPECT_EQ(store.read(Table::settings, "language"), c.language);
+        EXPECT_FALSE(store.insert(Table::settings, "language", "DE"));
+        EXPECT_TRUE(store.insert(Table::statistic, "total", "3"));
+        EXPECT_FALSE(store.insert(Table::statistic, "total", "4"));
+        EXPECT_TRUE(store.insert(Table::trainingSettings, "remember", "true"));
+        EXPECT_FALSE(store.insert(Table::trainingSettings, "remember", "false"));
+        EXPECT_TRUE(store.appendHistory({"Mar 07 2020", "12", "program0", "", "0"}));
+        EXPECT_TRUE(store.addRated());
+        // From then on nothing more is made.
+        EXPECT_EQ(statementsOf(store, [&] { EXPECT_TRUE(store.createTables()); }), std::vector<std::string>{});
+    }
+}
+
 // --- history ---
 
 TEST_F(StoreTest, HistoryReadsBackInRowOrderAsFiveLists) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -23,6 +24,10 @@ constexpr const char* createStatements[] = {
 };
 
 constexpr Table namedTables[] = {Table::statistic, Table::settings, Table::trainingSettings};
+
+// The schema as this version makes it: the five tables, and one row per name held by a
+// unique index. Kept in the file's user version with the tables, in their transaction.
+constexpr int schemaVersion = 1;
 
 }  // namespace
 
@@ -47,6 +52,7 @@ public:
         sqlite3_reset(stmt_);
         sqlite3_clear_bindings(stmt_);
     }
+    int integer(int column) const { return sqlite3_column_int(stmt_, column); }
     std::string text(int column) const {
         const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         if (!chars) return {};
@@ -277,30 +283,27 @@ void Store::close() {
 
 std::optional<Store::Refusal> Store::runOnce(const Batch& batch) {
     if (!db_) return Refusal{0, "database is not open"};
-    // A run of statements with one text (the rows of a restored history) is prepared once.
-    std::optional<SqlQuery> query;
+    // Each text is prepared once, however often it comes (the rows of a restored history,
+    // a start's missing rows of each table).
+    std::map<std::string_view, SqlQuery> prepared;
     const auto fail = [&](int code, std::string error) {
-        query.reset();
+        prepared.clear();
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
         return Refusal{code, std::move(error)};
     };
     const auto failHere = [&](int code) { return fail(code, sqlite3_errmsg(db_)); };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failHere(sqlite3_extended_errcode(db_));
-    const std::string* preparedSql = nullptr;
     for (const auto& statement : batch.statements()) {
         if (const int code = fault(statement.sql); code != SQLITE_OK) return fail(code, sqlite3_errstr(code));
-        if (preparedSql && *preparedSql == statement.sql) {
-            query->reset();
-        } else {
-            query.emplace(db_, statement.sql);
-            preparedSql = &statement.sql;
-        }
-        if (query->prepareCode() != SQLITE_OK) return failHere(query->prepareCode());
-        if (!bindAll(*query, statement.params)) return failHere(sqlite3_extended_errcode(db_));
-        if (query->step() != SQLITE_DONE) return failHere(sqlite3_extended_errcode(db_));
+        const auto [found, isNew] = prepared.try_emplace(statement.sql, db_, statement.sql);
+        SqlQuery& query = found->second;
+        if (!isNew) query.reset();
+        if (query.prepareCode() != SQLITE_OK) return failHere(query.prepareCode());
+        if (!bindAll(query, statement.params)) return failHere(sqlite3_extended_errcode(db_));
+        if (query.step() != SQLITE_DONE) return failHere(sqlite3_extended_errcode(db_));
     }
-    query.reset();
+    prepared.clear();
     if (sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failHere(sqlite3_extended_errcode(db_));
     return std::nullopt;
@@ -328,17 +331,30 @@ bool Store::transaction(const std::function<void(Batch&)>& fill) {
     return commit(batch);
 }
 
+int Store::storedSchemaVersion() const {
+    if (!db_) return 0;
+    SqlQuery query(db_, "PRAGMA user_version;");
+    return query.prepareCode() == SQLITE_OK && query.step() == SQLITE_ROW ? query.integer(0) : 0;
+}
+
 bool Store::createTables(const std::function<void(Batch&)>& rows) {
     Batch batch;
-    for (const char* sql : createStatements) batch.add(sql);
-    // One row per name. A store written before the rule may hold several: the first
-    // row is the one every read has returned, so it stays and the later ones go.
-    for (Table table : namedTables) {
-        const std::string name(tableName(table));
-        batch.add("DELETE FROM " + name + " WHERE id NOT IN (SELECT MIN(id) FROM " + name + " GROUP BY name);");
-        batch.add("CREATE UNIQUE INDEX IF NOT EXISTS " + name + "_name ON " + name + " (name);");
+    // A store made or brought up to date by this version has its tables already: the
+    // statements that make them are neither parsed nor run again. Any other store (new,
+    // from an older version, or unreadable just now) goes through all of them.
+    if (storedSchemaVersion() < schemaVersion) {
+        for (const char* sql : createStatements) batch.add(sql);
+        // One row per name. A store written before the rule may hold several: the first
+        // row is the one every read has returned, so it stays and the later ones go.
+        for (Table table : namedTables) {
+            const std::string name(tableName(table));
+            batch.add("DELETE FROM " + name + " WHERE id NOT IN (SELECT MIN(id) FROM " + name + " GROUP BY name);");
+            batch.add("CREATE UNIQUE INDEX IF NOT EXISTS " + name + "_name ON " + name + " (name);");
+        }
+        batch.add("PRAGMA user_version = " + std::to_string(schemaVersion) + ";");
     }
     if (rows) rows(batch);
+    // Even with nothing to write the transaction runs: it tells whether the store can be written.
     return commit(batch);
 }
 

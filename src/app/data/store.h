@@ -68,7 +68,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
     // The five tables, created when missing, in one transaction; a name has at most
-    // one row in its table, and later rows of a name stored twice are dropped. `rows`
+    // one row in its table, and later rows of a name stored twice are dropped. A store
+    // that already holds them as this version makes them is only checked. `rows`
     // adds writes to the same transaction, e.g. the rows a new store must have, so that
     // a new store is made with a single commit.
     bool createTables(const std::function<void(Batch&)>& rows = {});
@@ -208,6 +209,8 @@ private:
     bool moveAside(const std::filesystem::path& path, const std::filesystem::path& copy, std::string& error);
     std::optional<Refusal> runOnce(const Batch& batch);
     bool tableHasRow(std::string_view name) const;
+    // The schema version the file says it holds; 0 when it says none or cannot be read.
+    int storedSchemaVersion() const;
     // Runs a read (run() answers an SQLite result code) with the wait and the retries;
     // false, with the read-failure handler told, when it stays refused.
     bool readRetried(const std::string& sql, const std::function<int(SqlQuery&)>& run) const;

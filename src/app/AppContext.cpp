@@ -32,8 +32,12 @@ void AppContext::commitAfterFrame(Batch rows) {
     waitingRows_.push_back(std::move(rows));
     // One task writes everything asked for until it runs.
     if (waitingRows_.size() > 1) return;
-    runtime.afterNextFrame([this, alive = std::weak_ptr<int>(lifetime_)] {
-        if (alive.lock()) commitWaitingRows();
+    afterFrame([this] { commitWaitingRows(); });
+}
+
+void AppContext::afterFrame(std::function<void()> task) {
+    runtime.afterNextFrame([task = std::move(task), alive = std::weak_ptr<int>(lifetime_)] {
+        if (alive.lock()) task();
     });
 }
 

@@ -75,6 +75,9 @@ struct AppContext {
     // Text of a string key in the current language.
     std::string str(std::string_view key) const;
 
+    // Runs `task` once the next frame is shown, as Runtime::afterNextFrame, unless this
+    // context has ended by then.
+    void afterFrame(std::function<void()> task);
     // Commits `rows` (one transaction) once the next frame is shown (and a screen sliding in
     // has arrived), or when the app ends if that comes first: a screen's missing default rows do not hold its first frame back for
     // the disk. Rows written this way must be inserts of missing rows (Batch::insertMissing),

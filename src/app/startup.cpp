@@ -180,6 +180,8 @@ void App::prepareStore(const std::string& language, bool newStore) {
     const bool home = opensOnHome();
     // A new store has a new user, whom the home screen shows the guide: its row too.
     const bool guide = home && newStore;
+    // A new store's first commit is made durable once the first frame is shown.
+    store_->deferFirstCommitDurability();
     const bool made = store_->createTables([&language, home, guide](Batch& batch) {
         batch.insertMissing(settings::language, language);
         batch.insertMissing(statistic::programChange, false);
@@ -192,6 +194,7 @@ void App::prepareStore(const std::string& language, bool newStore) {
         if (guide) batch.insertMissing(settings::firstView, true);
     });
     if (guide && made) ctx_->firstLaunch->markDue();
+    if (store_->waitsForDurability()) ctx_->afterFrame([store = store_.get()] { store->makeDurable(); });
 }
 
 bool App::opensOnHome() const {

@@ -12,4 +12,12 @@ void syncDirectory(const std::filesystem::path& dir) {
     ::close(fd);
 }
 
+bool syncFile(const std::filesystem::path& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 }  // namespace platform

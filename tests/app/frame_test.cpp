@@ -212,6 +212,55 @@ TEST(StartUp, ConsentTakenAsGivenIsWrittenOnceTheFirstFrameIsShownOrWhenTheAppEn
     }
 }
 
+TEST(StartUp, ANewStoreIsInItsFileOnceTheFirstFrameIsShownOrAWriteOrTheEndComesFirst) {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* then;
+        std::function<void(testing_support::AppParts&)> act;
+        const char* delay;  // the notificationDelay row in the file afterwards
+    } cases[] = {
+        {"the first frame", [](testing_support::AppParts& p) { p.running->runtime().step(); }, "48"},
+        {"a write before it",
+         [](testing_support::AppParts& p) {
+             ASSERT_TRUE(p.app().store().update(Table::settings, "notificationDelay", "30"));
+         },
+         "30"},
+        {"the app ends", [](testing_support::AppParts& p) { p.running.reset(); }, "48"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.then);
+        TempDir data;
+        AppHarnessOptions o = withLocale("fr", "FR");
+        o.dataDir = data.path();
+        testing_support::AppParts parts(o);
+        parts.app().start();
+        const std::string file = (data / "pushups.sqlite").string();
+        EXPECT_EQ(rows(file, "settings"), Rows{}) << "the first frame does not wait for the disk";
+        c.act(parts);
+        EXPECT_EQ(rows(file, "settings"), (Rows{{"language", "FRA"}, {"notificationEnabled", "true"},
+                                                {"notificationDelay", c.delay}, {"AutoMode", "false"}}));
+        EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+    }
+}
+
+TEST(StartUp, AFirstStartCutShortBeforeItsStoreWasInPlaceIsFollowedByAFirstStart) {
+    // What a kill between the first start's first commit and its first frame leaves.
+    TempDir data;
+    data.write("pushups.sqlite", "");
+    data.write("pushups.sqlite.new", "a first commit never synced");
+    AppHarnessOptions o = withLocale("en", "US");
+    o.dataDir = data.path();
+    {
+        AppHarness h(o);
+        EXPECT_TRUE(h.ctx().firstLaunch->isShown()) << "a new user's guide";
+        EXPECT_EQ(h.setting("firstView"), "true");
+        EXPECT_EQ(h.setting("language"), "ENG");
+    }
+    // Made as a new store is: every row of a new user on home, the guide's too, in one commit.
+    EXPECT_EQ(commits(data / "pushups.sqlite"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(data / "pushups.sqlite.new"));
+}
+
 TEST(StartUp, DamagedDatabaseIsKeptAsideAndTheUserIsTold) {
     const auto dir = std::filesystem::temp_directory_path() / ("pushups-damaged-" + std::to_string(getpid()));
     std::filesystem::remove_all(dir);

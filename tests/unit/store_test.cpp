@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -629,6 +631,31 @@ std::string contentOf(const std::filesystem::path& file) {
     return text.str();
 }
 
+// The names in the store file's directory, the file itself and its journal aside.
+std::vector<std::string> namesBeside(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path() != file && entry.path().string() != file.string() + "-journal")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The language row as another program sees it in the file; "none" without one.
+std::string languageInFile(const std::filesystem::path& file) {
+    sqlite3* other = nullptr;
+    std::string value = "none";
+    if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        sqlite3_exec(
+            other, "SELECT value FROM settings WHERE name = 'language'",
+            [](void* out, int, char** values, char**) {
+                *static_cast<std::string*>(out) = values[0];
+                return 0;
+            },
+            &value, nullptr);
+    sqlite3_close(other);
+    return value;
+}
+
 class StoreOpenTest : public ::testing::Test {
 protected:
     TempDir dir;
@@ -655,29 +682,8 @@ TEST_F(StoreOpenTest, AMissingFileIsCreatedAndAnExistingOneKeepsItsData) {
 }
 
 TEST_F(StoreOpenTest, ANewStoresFirstCommitArrivesWholeAndLeavesNothingBeside) {
-    // The names in the directory, the store's own file and its journal aside.
-    const auto others = [&] {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path() != file && entry.path().string() != file.string() + "-journal")
-                names.push_back(entry.path().filename().string());
-        return names;
-    };
-    // What another program sees in the file.
-    const auto language = [&] {
-        sqlite3* other = nullptr;
-        std::string value = "none";
-        if (sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-            sqlite3_exec(
-                other, "SELECT value FROM settings WHERE name = 'language'",
-                [](void* out, int, char** values, char**) {
-                    *static_cast<std::string*>(out) = values[0];
-                    return 0;
-                },
-                &value, nullptr);
-        sqlite3_close(other);
-        return value;
-    };
+    const auto others = [&] { return namesBeside(file); };
+    const auto language = [&] { return languageInFile(file); };
     struct Case {
         const char* what;
         std::function<void()> before;  // what befell the directory before the first start
@@ -711,6 +717,101 @@ TEST_F(StoreOpenTest, ANewStoresFirstCommitArrivesWholeAndLeavesNothingBeside) {
     ASSERT_EQ(store.open(file).status, Store::OpenStatus::opened);
     ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "ES"); }));
     EXPECT_EQ(language(), "ES");
+}
+
+TEST_F(StoreOpenTest, AFirstCommitThatDoesNotWaitForTheDiskIsReadAtOnceAndLandsWholeLater) {
+    const auto firstRows = [](app::Batch& b) {
+        b.insertMissing(Table::settings, "language", "PL");
+        b.insertMissing(Table::settings, "notificationDelay", "48");
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> land;  // what makes the first commit durable
+        const char* delay;           // the notificationDelay row afterwards
+    } cases[] = {
+        {"made durable", [&] { return store.makeDurable(); }, "48"},
+        {"a write of the user's", [&] { return store.update(Table::settings, "notificationDelay", "30"); }, "30"},
+        {"the store ends", [&] { store.close(); return true; }, "48"},
+        {"the file beside gone before it could be synced",
+         [&] {
+             std::filesystem::remove(file.string() + ".new");
+             return store.makeDurable();
+         },
+         "48"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        ASSERT_TRUE(store.open(file).created);
+        store.deferFirstCommitDurability();
+        ASSERT_TRUE(store.createTables(firstRows));
+        EXPECT_TRUE(store.waitsForDurability());
+        EXPECT_EQ(store.read(Table::settings, "language"), "PL") << "read at once";
+        EXPECT_EQ(languageInFile(file), "none") << "not in the store's file before it is durable";
+        EXPECT_EQ(std::filesystem::file_size(file), 0u);
+
+        EXPECT_TRUE(c.land());
+
+        EXPECT_FALSE(store.waitsForDurability());
+        EXPECT_EQ(languageInFile(file), "PL");
+        EXPECT_EQ(namesBeside(file), std::vector<std::string>{});
+        store.close();
+        Store again(log, clock);
+        EXPECT_FALSE(again.open(file).created);
+        EXPECT_EQ(again.read(Table::settings, "language"), "PL");
+        EXPECT_EQ(again.read(Table::settings, "notificationDelay"), c.delay);
+        // Later commits are journalled beside the store's own file.
+        ASSERT_TRUE(again.update(Table::settings, "language", "IT"));
+        EXPECT_EQ(languageInFile(file), "IT");
+        EXPECT_EQ(namesBeside(file), std::vector<std::string>{});
+    }
+}
+
+TEST_F(StoreOpenTest, AStartKilledBeforeItsFirstCommitIsDurableLeavesANewStoreForTheNext) {
+    struct Case {
+        const char* what;
+        std::function<void()> cutShort;  // the first start, ended without cleaning up
+    } cases[] = {
+        {"killed once its first commit was made",
+         [&] {
+             const pid_t child = fork();
+             if (child == 0) {
+                 Store first(log, clock);
+                 first.open(file);
+                 first.deferFirstCommitDurability();
+                 const bool made = first.createTables([](app::Batch& b) {
+                     b.insertMissing(Table::settings, "language", "PL");
+                 });
+                 _exit(made && first.read(Table::settings, "language") == "PL" ? 0 : 1);
+             }
+             int status = -1;
+             waitpid(child, &status, 0);
+             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+         }},
+        {"killed while writing the file beside",
+         [&] {
+             dir.write("pushups.sqlite", "");
+             dir.write("pushups.sqlite.new", "half a first commit");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(dir.path());
+        c.cutShort();
+        EXPECT_EQ(languageInFile(file), "none");
+
+        const Store::OpenResult next = store.open(file);
+
+        EXPECT_EQ(next.status, Store::OpenStatus::opened);
+        EXPECT_TRUE(next.created) << "nothing of the user's was in it";
+        EXPECT_EQ(store.read(Table::settings, "language"), std::nullopt);
+        ASSERT_TRUE(store.createTables([](app::Batch& b) { b.insertMissing(Table::settings, "language", "ES"); }));
+        EXPECT_EQ(languageInFile(file), "ES");
+        EXPECT_EQ(namesBeside(file), std::vector<std::string>{});
+        store.close();
+    }
 }
 
 TEST_F(StoreOpenTest, ANewStoresFirstCommitWaitsForAndRespectsAnotherProgramOnItsFile) {

@@ -149,15 +149,31 @@ bool Store::openStaging() {
 
 bool Store::commitStaged(const Batch& batch) {
     staged_ = false;
-    const std::filesystem::path staging = stagingPath();
     // The empty file is locked as for a write, waiting for any other program's lock, and
     // taken over only while nobody has written to it; else the commit goes the usual way.
+    // The lock is held until the file beside takes its place.
     std::error_code ec;
     const bool untouched = sqlite3_exec(placeholder_, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK &&
                            std::filesystem::file_size(path_, ec) == 0 && !ec;
-    bool published = untouched && !runOnce(batch);
+    // A commit that does not wait for the disk is synced by nothing now: until it is in
+    // place a crash may leave the file beside half written, and the next start removes it.
+    const bool deferred = untouched && deferFirstSync_;
+    if (deferred) sqlite3_exec(db_, "PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+    const bool made = untouched && !runOnce(batch);
+    if (made && deferred) {
+        pending_ = true;
+        firstCommit_ = batch;
+        return true;
+    }
+    return publishStaged(made, false);
+}
+
+bool Store::publishStaged(bool made, bool sync) {
+    const std::filesystem::path staging = stagingPath();
     sqlite3_close(db_);
     db_ = nullptr;
+    std::error_code ec;
+    bool published = made && (!sync || platform::syncFile(staging));
     if (published) {
         std::filesystem::rename(staging, path_, ec);
         published = !ec;
@@ -166,9 +182,18 @@ bool Store::commitStaged(const Batch& batch) {
     else std::filesystem::remove(staging, ec);
     if (!sqlite3_get_autocommit(placeholder_)) sqlite3_exec(placeholder_, "ROLLBACK;", nullptr, nullptr, nullptr);
     sqlite3_close(std::exchange(placeholder_, nullptr));
+    // A new connection on the file in place: its journal is named after the store's file.
     std::string error;
     if (!openConnection(path_, false, error)) log_.line("cannot open database: " + error);
     return published;
+}
+
+bool Store::makeDurable() {
+    if (!std::exchange(pending_, false)) return true;
+    const Batch rows = std::exchange(firstCommit_, {});
+    if (publishStaged(true, true)) return true;
+    log_.line("store: the first commit could not be put in place; writing it again");
+    return commit(rows);
 }
 
 int Store::onBusy(void* self, int count) {
@@ -243,12 +268,18 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
     if (std::filesystem::is_symlink(status) && !std::filesystem::exists(path, ec))
         return cannotOpen(path.string() + " is a link to nothing");
     if (std::filesystem::is_directory(path, ec)) return cannotOpen(path.string() + " is a directory");
+    // An empty file holds nothing of the user's: a first start ended before its first commit
+    // was in place, and what it left beside goes. It is a new store, filled the usual way as
+    // another program may have the file open already.
+    const bool empty =
+        !missing && std::filesystem::is_regular_file(status) && std::filesystem::file_size(path, ec) == 0 && !ec;
+    if (empty) std::filesystem::remove(stagingPath(), ec);
     if (!openConnection(path, missing, result.error)) return cannotOpen(result.error);
     staged_ = missing && openStaging();
     const Health health = checkHealth(result.error);
     if (health == Health::sound) {
         result.status = OpenStatus::opened;
-        result.created = missing;
+        result.created = missing || empty;
         return result;
     }
     if (health != Health::damaged) {
@@ -271,6 +302,7 @@ Store::OpenResult Store::open(const std::filesystem::path& path) {
 }
 
 void Store::close() {
+    makeDurable();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     if (placeholder_) sqlite3_close(std::exchange(placeholder_, nullptr));
@@ -311,6 +343,8 @@ std::optional<Store::Refusal> Store::runOnce(const Batch& batch) {
 
 bool Store::commit(const Batch& batch, Retry retry) {
     if (staged_ && commitStaged(batch)) return true;
+    // Any later write lands after the first commit is in place, and as durably.
+    makeDurable();
     const int attempts = retry == Retry::bounded ? writeAttempts : 1;
     std::optional<Refusal> refusal;
     for (int attempt = 1;; ++attempt) {

@@ -38,7 +38,7 @@ public:
         StoreProblem problem = StoreProblem::notOpen;  // why it failed: locked, or could not be opened
         std::filesystem::path damagedCopy;  // where the damaged file was kept
         std::string error;
-        bool created = false;  // the file is new: there was none, or the damaged one was moved aside
+        bool created = false;  // the file is new: there was none, it was empty, or the damaged one was moved aside
     };
 
     // Account rows are written once and their failure is left to the caller.
@@ -73,6 +73,17 @@ public:
     // adds writes to the same transaction, e.g. the rows a new store must have, so that
     // a new store is made with a single commit.
     bool createTables(const std::function<void(Batch&)>& rows = {});
+
+    // A new store's first commit from now on does not wait for the disk: it is made in the
+    // file beside and read from there at once, and made durable (synced, put in the store
+    // file's place) by makeDurable(), or first thing by any later commit, or by close().
+    // Until then a kill leaves the store's file empty, which the next open takes for a new
+    // store, as nothing of the user's is in it.
+    void deferFirstCommitDurability() { deferFirstSync_ = true; }
+    // Makes a deferred first commit durable; should that fail, its rows are committed into
+    // the store's file the usual way. True when nothing waits or it has landed.
+    bool makeDurable();
+    bool waitsForDurability() const { return pending_; }
 
     // A row read as missing is not there; a failed read (the database locked past the
     // retries, or gone) says nothing about the row, and nothing may be computed from it.
@@ -202,6 +213,10 @@ private:
     std::filesystem::path stagingPath() const;
     bool openStaging();
     bool commitStaged(const Batch& batch);
+    // Ends the staging: the file beside takes the store file's place when its commit was
+    // `made` (synced first when `sync`: that commit did not wait for the disk), else it goes;
+    // the store file is then opened as usual. False when the file beside did not take its place.
+    bool publishStaged(bool made, bool sync);
     static int onBusy(void* store, int count);
     int fault(std::string_view sql) const;
     bool retried(const Refusal& refusal, int attempt, int attempts) const;
@@ -226,6 +241,9 @@ private:
     sqlite3* db_ = nullptr;
     bool staged_ = false;  // db_ is the file beside, until the first commit
     sqlite3* placeholder_ = nullptr;  // meanwhile, the store's new empty file
+    bool deferFirstSync_ = false;
+    bool pending_ = false;  // the first commit is in the file beside, neither synced nor in place
+    Batch firstCommit_;     // its rows, should putting it in place fail
 };
 
 }  // namespace app

@@ -1,6 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,6 +73,11 @@ std::vector<Vec2> roundedOutline(const Bounds& b, float radius, int segments) {
     return out;
 }
 
+// Whether pictures and lines are copied into this canvas from their own pixels (see blendCopy).
+bool copiesOwnPixels(const SDL_Surface* canvas) {
+    return canvas && canvas->format->format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 int circleSegments(float r) { return std::clamp(int(r), 16, 96); }
 
 std::vector<Vec2> circleOutline(Vec2 c, float r, int segments) {
@@ -113,9 +121,9 @@ Renderer::~Renderer() {
     for (auto& [picture, job] : ahead_)
         for (SDL_Surface* s : job.get().frames) SDL_FreeSurface(s);
     for (auto& [k, frames] : pictures_)
-        for (auto& t : frames) SDL_DestroyTexture(t.texture);
-    for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
-    if (placeholder_) SDL_DestroyTexture(placeholder_->texture);
+        for (auto& t : frames) release(t);
+    for (auto& [k, t] : textLines_) release(t);
+    if (placeholder_) release(*placeholder_);
     for (SDL_Texture* t : snapshots_) SDL_DestroyTexture(t);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -336,15 +344,18 @@ void Renderer::applyClip() {
     }
 }
 
-bool Renderer::blendIntoCanvas(const SDL_FRect& r, Color c) {
-    // Only straight into the canvas on the processor, where SDL draws without scaling.
+bool Renderer::drawsStraightIntoCanvas() const {
     if (!surface_ || SDL_GetRenderTarget(renderer_)) return false;
     float scaleX = 0, scaleY = 0;
     SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
     SDL_Rect view{};
     SDL_RenderGetViewport(renderer_, &view);
-    if (scaleX != 1 || scaleY != 1 || view.x != 0 || view.y != 0 || view.w != surface_->w || view.h != surface_->h)
-        return false;
+    return scaleX == 1 && scaleY == 1 && view.x == 0 && view.y == 0 && view.w == surface_->w && view.h == surface_->h;
+}
+
+bool Renderer::blendIntoCanvas(const SDL_FRect& r, Color c) {
+    // Only straight into the canvas on the processor, where SDL draws without scaling.
+    if (!drawsStraightIntoCanvas()) return false;
     // The rectangle SDL's software renderer fills for these coordinates, within the clip.
     SDL_Rect rect{int(r.x), int(r.y), std::max(int(r.w), 1), std::max(int(r.h), 1)};
     if (SDL_RenderIsClipEnabled(renderer_)) {
@@ -510,7 +521,7 @@ void Renderer::drawLine(const Affine& world, Vec2 from, Vec2 to, float lineWidth
                 c);
 }
 
-const Renderer::Texture& Renderer::placeholder() {
+Renderer::Texture& Renderer::placeholder() {
     if (!placeholder_) {
         // A magenta and black checkerboard: impossible to mistake for a real picture.
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -801,9 +812,13 @@ std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
 std::optional<Renderer::Texture> Renderer::keptTexture(const Picture& p, size_t frame) {
     CacheHeader stamp;
     if (pictureCacheDir_.empty() || !sourceStamp(assetDir_ + "/" + p.path, stamp)) return std::nullopt;
-    std::optional<KeptFrame> kept = openKeptFrame(pictureCacheDir_ + "/" + cacheName(p), stamp, p, frame);
+    const std::string file = pictureCacheDir_ + "/" + cacheName(p);
+    std::optional<KeptFrame> kept = openKeptFrame(file, stamp, p, frame);
     if (!kept) return std::nullopt;
     const int w = kept->w, h = kept->h;
+    // A canvas drawn on the processor copies the kept pixels from the file itself, mapped.
+    if (copiesOwnPixels(surface_))
+        if (std::optional<Texture> mapped = mappedFrame(file, int64_t(kept->in.tellg()), w, h)) return mapped;
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) return std::nullopt;
     // Read through one buffer of a few rows: no whole copy of the pixels is held beside the texture.
@@ -824,6 +839,52 @@ std::optional<Renderer::Texture> Renderer::keptTexture(const Picture& p, size_t 
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return Texture{texture, w, h, opaque};
+}
+
+std::optional<Renderer::Texture> Renderer::mappedFrame(const std::string& file, int64_t offset, int w, int h) const {
+    if (offset < 0) return std::nullopt;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // From the page the pixels start in; the file was checked to hold them whole.
+    const int64_t page = sysconf(_SC_PAGESIZE);
+    const int64_t start = offset / page * page;
+    const size_t bytes = size_t(offset - start) + size_t(w) * size_t(h) * 4;
+    void* mapping = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, off_t(start));
+    ::close(fd);
+    if (mapping == MAP_FAILED) return std::nullopt;
+    // Read only: SDL never writes to a surface it copies from.
+    SDL_Surface* pixels = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<char*>(mapping) + (offset - start), w, h, 32,
+                                                             w * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) {
+        munmap(mapping, bytes);
+        return std::nullopt;
+    }
+    Texture t{nullptr, w, h};
+    t.pixels = pixels;
+    t.mapping = mapping;
+    t.mappingBytes = bytes;
+    return t;
+}
+
+void Renderer::release(Texture& t) {
+    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.pixels) SDL_FreeSurface(t.pixels);
+    if (t.mapping) munmap(t.mapping, t.mappingBytes);
+    t.texture = nullptr;
+    t.pixels = nullptr;
+    t.mapping = nullptr;
+}
+
+bool Renderer::needsSdlTexture(Texture& t) {
+    if (t.texture || !t.pixels) return t.texture != nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, t.pixels);
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const bool opaque = allOpaque(t.pixels);
+    release(t);
+    t.texture = texture;
+    t.opaque = opaque;
+    return true;
 }
 
 bool Renderer::adoptKept(const Picture& picture, size_t frame) {
@@ -847,12 +908,12 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
     for (SDL_Surface* s : decoded.frames) {
         // A frame left in the picture cache gets its texture when it is first drawn.
         frames.push_back(s ? makeTexture(s) : Texture{});
-        complete = complete && (s ? frames.back().texture != nullptr : decoded.kept || decoded.keepLater);
+        complete = complete && (s ? frames.back().present() : decoded.kept || decoded.keepLater);
         SDL_FreeSurface(s);
     }
     if (complete && decoded.keepLater) toKeep_.push_back(picture);
     if (!complete) {
-        for (auto& t : frames) SDL_DestroyTexture(t.texture);
+        for (auto& t : frames) release(t);
         frames.clear();
         if (picture.frames > 0 && imageSize(picture.path))
             logOnce("render: image sheet " + picture.path + " does not fit its geometry");
@@ -862,7 +923,7 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
     pictures_[picture] = std::move(frames);
 }
 
-const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) {
+Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) {
     auto found = pictures_.find(picture);
     if (found == pictures_.end()) {
         if (auto ahead = ahead_.find(picture); ahead != ahead_.end()) {
@@ -875,17 +936,17 @@ const Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t i
     }
     Frames& frames = found->second;
     if (index >= frames.size()) return nullptr;
-    if (!frames[index].texture) {
+    if (!frames[index].present()) {
         // From the picture cache; should that fail, the file is decoded again and every missing frame made.
         finishKeeping(picture);
         if (std::optional<Texture> kept = keptTexture(picture, index)) return &(frames[index] = *kept);
         Decoded d = decode(picture, index, Missing::whole);
         for (size_t i = 0; i < d.frames.size(); ++i) {
-            if (d.frames[i] && i < frames.size() && !frames[i].texture) frames[i] = makeTexture(d.frames[i]);
+            if (d.frames[i] && i < frames.size() && !frames[i].present()) frames[i] = makeTexture(d.frames[i]);
             SDL_FreeSurface(d.frames[i]);
         }
     }
-    return frames[index].texture ? &frames[index] : nullptr;
+    return frames[index].present() ? &frames[index] : nullptr;
 }
 
 void Renderer::startKeeping() {
@@ -980,12 +1041,24 @@ std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) 
     return std::make_pair(bigEndian(16), bigEndian(20));
 }
 
-void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& box,
+bool Renderer::copyIntoCanvas(const Texture& t, const SDL_Rect* source, const SDL_FRect& dst, Color color,
+                              uint8_t alpha) {
+    if (color.r != 255 || color.g != 255 || color.b != 255 || alpha != 255 || !drawsStraightIntoCanvas()) return false;
+    // The parts SDL's software renderer copies for these coordinates: the source within the
+    // picture, to the destination's whole pixels, which must be of the source's size.
+    SDL_Rect from{0, 0, t.w, t.h};
+    if (source && !SDL_IntersectRect(source, &from, &from)) return true;
+    if (int(dst.w) != from.w || int(dst.h) != from.h) return false;
+    SDL_Rect clip{0, 0, surface_->w, surface_->h};
+    if (SDL_RenderIsClipEnabled(renderer_)) SDL_RenderGetClipRect(renderer_, &clip);
+    // What is queued before this copy lands first.
+    SDL_RenderFlush(renderer_);
+    return blendCopy(t.pixels, from, surface_, {int(dst.x), int(dst.y)}, clip);
+}
+
+void Renderer::drawTexture(Texture& t, const Affine& world, const Bounds& box,
                            std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha) {
     const Uint8 a = toSdl(color, alpha).a;
-    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(t.texture, a);
-    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const float sx = world.scaleX(), sy = world.scaleY();
     const float w = box.width() * std::fabs(sx), h = box.height() * std::fabs(sy);
     if (w < 0.01f || h < 0.01f) return;
@@ -997,7 +1070,13 @@ void Renderer::drawTexture(const Texture& t, const Affine& world, const Bounds& 
     if (source) src = {std::get<0>(*source), std::get<1>(*source), std::get<2>(*source), std::get<3>(*source)};
     const double angle = world.rotationDeg();
     const SDL_RendererFlip flip = sy < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-    if (std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE)
+    const bool upright = std::fabs(angle) < 0.01 && flip == SDL_FLIP_NONE;
+    if (t.pixels && upright && copyIntoCanvas(t, source ? &src : nullptr, dst, color, a)) return;
+    if (!needsSdlTexture(t)) return;
+    SDL_SetTextureColorMod(t.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(t.texture, a);
+    SDL_SetTextureBlendMode(t.texture, t.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (upright)
         SDL_RenderCopyF(renderer_, t.texture, source ? &src : nullptr, &dst);
     else
         SDL_RenderCopyExF(renderer_, t.texture, source ? &src : nullptr, &dst, angle, nullptr, flip);
@@ -1016,7 +1095,7 @@ void Renderer::drawImage(const Affine& world, const Bounds& box, const std::stri
     // A picture outside the view (a closed side menu) is neither decoded nor drawn.
     if (outsideView(world, box)) return;
     // A part of a picture is cut from the file as it is.
-    const Texture* t = frameTexture(source ? Picture{path} : pictureFor(path, box), 0);
+    Texture* t = frameTexture(source ? Picture{path} : pictureFor(path, box), 0);
     if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
     drawTexture(*t, world, box, source, tint, alpha);
 }
@@ -1024,7 +1103,7 @@ void Renderer::drawImage(const Affine& world, const Bounds& box, const std::stri
 void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame,
                               float alpha) {
     if (outsideView(world, box)) return;
-    const Texture* t = frame < 1 ? nullptr : frameTexture(pictureFor(sheet, box), size_t(frame - 1));
+    Texture* t = frame < 1 ? nullptr : frameTexture(pictureFor(sheet, box), size_t(frame - 1));
     if (!t) return drawTexture(placeholder(), world, box, std::nullopt, Color{}, alpha);
     drawTexture(*t, world, box, std::nullopt, Color{}, alpha);
 }
@@ -1036,19 +1115,26 @@ void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string
     auto it = textLines_.find(key);
     if (it == textLines_.end()) {
         if (textLines_.size() >= kTextCacheLimit) {
-            for (auto& [k, t] : textLines_) SDL_DestroyTexture(t.texture);
+            for (auto& [k, t] : textLines_) release(t);
             textLines_.clear();
         }
         Texture t;
         if (SDL_Surface* s = fonts_.renderLine(font, sizePx, text, color)) {
-            t = {SDL_CreateTextureFromSurface(renderer_, s), s->w, s->h};
-            SDL_FreeSurface(s);
-            if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            t.w = s->w;
+            t.h = s->h;
+            // On the processor the line is copied from its own pixels until SDL has to draw it.
+            if (copiesOwnPixels(surface_) && s->format->format == SDL_PIXELFORMAT_ARGB8888) {
+                t.pixels = s;
+            } else {
+                t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                SDL_FreeSurface(s);
+                if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            }
         }
         it = textLines_.emplace(key, t).first;
     }
-    const Texture& t = it->second;
-    if (!t.texture) return;
+    Texture& t = it->second;
+    if (!t.present()) return;
     drawTexture(t, world, {topLeft.x, topLeft.y, topLeft.x + float(t.w), topLeft.y + float(t.h)}, std::nullopt,
                 Color{}, alpha);
 }

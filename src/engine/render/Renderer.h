@@ -17,6 +17,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_FRect;
+struct SDL_Rect;
 
 namespace platform {
 class Log;
@@ -121,12 +122,31 @@ private:
         int w = 0, h = 0;
         bool opaque = false;  // every pixel fully covering: copied without blending
         mutable float drawnW = 0, drawnH = 0;  // largest destination so far
+        // Until SDL has to draw it, a picture or a line of text on a canvas drawn on the
+        // processor is copied 1:1 from pixels of its own instead: a kept picture's file
+        // mapped in memory, a line as it was rendered. No texture is made and filled for it.
+        SDL_Surface* pixels = nullptr;
+        void* mapping = nullptr;  // the mapped part of a kept file that `pixels` lies in
+        size_t mappingBytes = 0;
+        bool present() const { return texture || pixels; }
     };
+    // Lets go of a texture and of the pixels it was made from.
+    static void release(Texture& t);
+    // Makes the SDL texture of one that has only its own pixels (which then go); false when it cannot.
+    bool needsSdlTexture(Texture& t);
+    // The mapped pixels of a kept frame at `offset` in `file`; none when they cannot be mapped.
+    std::optional<Texture> mappedFrame(const std::string& file, int64_t offset, int w, int h) const;
+    // Copies a texture's own pixels straight into the canvas drawn on the processor, as SDL's
+    // software renderer would copy it; false where SDL has to draw it (scaled, turned,
+    // tinted, translucent, into a snapshot).
+    bool copyIntoCanvas(const Texture& t, const SDL_Rect* source, const SDL_FRect& dst, Color color, uint8_t alpha);
+    // Whether SDL draws straight into the canvas on the processor, unscaled and unmoved.
+    bool drawsStraightIntoCanvas() const;
     // One texture for a picture, one per frame for a sheet; empty when unreadable. A frame
     // without a texture waits in the picture cache until it is first drawn.
     using Frames = std::vector<Texture>;
     // The texture of one frame (0 for a plain picture), made now if need be; none when unreadable.
-    const Texture* frameTexture(const Picture& picture, size_t index);
+    Texture* frameTexture(const Picture& picture, size_t index);
     struct Decoded {
         std::vector<SDL_Surface*> frames;  // null: a frame left in the picture cache
         bool kept = false;                 // every frame of the picture is in the picture cache
@@ -158,8 +178,8 @@ private:
     // Blends an upright fill straight into the canvas drawn on the processor, with SDL's
     // arithmetic but faster; false where SDL has to draw it (a texture target, scaling).
     bool blendIntoCanvas(const SDL_FRect& r, Color c);
-    const Texture& placeholder();
-    void drawTexture(const Texture& t, const Affine& world, const Bounds& box,
+    Texture& placeholder();
+    void drawTexture(Texture& t, const Affine& world, const Bounds& box,
                      std::optional<std::tuple<int, int, int, int>> source, Color color, float alpha);
     void fillPolygon(const Affine& world, const std::vector<Vec2>& outline, Color color);
     void fillRoundedBox(const Affine& world, const Bounds& box, float radius, Color color);

@@ -4,18 +4,36 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine {
 
 namespace {
 
-// One row of `pixels` 32-bit pixels: byte k of each pixel becomes byte * keep[k] / 255 + add[k].
-void blendRow(uint8_t* row, int pixels, const uint8_t keep[4], const uint8_t add[4]) {
-    for (int i = 0; i < pixels * 4; i += 4)
-        for (int k = 0; k < 4; ++k) row[i + k] = uint8_t(unsigned(row[i + k]) * keep[k] / 255u + add[k]);
+// Thirty-two bytes (eight pixels), and the same widened to 16 bits: the compiler keeps them in
+// vector registers, two or four of them each where the processor's are narrower.
+using Bytes = uint8_t __attribute__((vector_size(32)));
+using Words = uint16_t __attribute__((vector_size(64)));
+
+// `rows` rows of `pixels` 32-bit pixels, `pitch` bytes apart: byte k of each pixel becomes
+// byte * keep[k] / 255 + add[k] (x / 255 taken as (x + 1 + (x >> 8)) >> 8, the same for every x
+// up to 255 * 255). Made twice, the wider vectors taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void blendRows(uint8_t* first, int pitch, int rows, int pixels,
+                                                                 const uint8_t keep[4], const uint8_t add[4]) {
+    Words keepAll;
+    Bytes addAll;
+    for (int k = 0; k < int(sizeof(Bytes)); ++k) keepAll[k] = keep[k % 4], addAll[k] = add[k % 4];
+    const int bytes = pixels * 4;
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* row = first + std::ptrdiff_t(y) * pitch;
+        int i = 0;
+        for (; i + int(sizeof(Bytes)) <= bytes; i += int(sizeof(Bytes))) {
+            Bytes v;
+            std::memcpy(&v, row + i, sizeof v);
+            const Words kept = __builtin_convertvector(v, Words) * keepAll;
+            v = __builtin_convertvector((kept + 1 + (kept >> 8)) >> 8, Bytes) + addAll;
+            std::memcpy(row + i, &v, sizeof v);
+        }
+        for (; i < bytes; ++i) row[i] = uint8_t(unsigned(row[i]) * keep[i % 4] / 255u + add[i % 4]);
+    }
 }
 
 // One source pixel over one surface pixel, as SDL's software renderer blends them.
@@ -31,46 +49,53 @@ uint32_t blendPixel(uint32_t source, uint32_t below) {
     return out;
 }
 
-// One row of `pixels` source pixels over the surface's.
-void blendCopyRow(const uint8_t* source, uint8_t* row, int pixels) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(0xFF, 0, 0, 0, 0xFF, 0, 0, 0);
-    const __m128i opaqueAlpha = _mm_set1_epi32(int(0xFF000000u)), alphaMask = opaqueAlpha;
-    // The 8 bytes of two pixels widened to 16 bits, blended; the alpha lane's source counts as 255.
-    const auto blendHalf = [&](__m128i s, __m128i d) {
-        __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i sourcePart = _mm_srli_epi16(_mm_mullo_epi16(s, _mm_or_si128(a, alphaLanes)), 8);
-        const __m128i belowPart = _mm_srli_epi16(_mm_mullo_epi16(d, _mm_xor_si128(a, full)), 8);
-        return _mm_add_epi16(sourcePart, belowPart);
-    };
-    for (; i + 4 <= pixels; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i * 4));
-        const __m128i alpha = _mm_and_si128(s, alphaMask);
-        const __m128i opaque = _mm_cmpeq_epi32(alpha, opaqueAlpha), clear = _mm_cmpeq_epi32(alpha, zero);
-        const int opaqueBits = _mm_movemask_epi8(opaque), clearBits = _mm_movemask_epi8(clear);
-        if (clearBits == 0xFFFF) continue;
-        auto* at = reinterpret_cast<__m128i*>(row + i * 4);
-        if (opaqueBits == 0xFFFF) {
-            _mm_storeu_si128(at, s);
-            continue;
+// `rows` rows of `pixels` source pixels over the surface's, as blendPixel blends them. Made
+// twice, the wider vectors taken where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void blendCopyRows(const uint8_t* from, int fromPitch,
+                                                                     uint8_t* onto, int ontoPitch, int rows,
+                                                                     int pixels) {
+    using Pixels = uint32_t __attribute__((vector_size(sizeof(Bytes))));
+    constexpr int step = int(sizeof(Bytes)) / 4;
+    Bytes alphaBytes{};  // the alpha byte of every pixel
+    for (int k = 3; k < int(sizeof(Bytes)); k += 4) alphaBytes[k] = 255;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* source = from + std::ptrdiff_t(y) * fromPitch;
+        uint8_t* row = onto + std::ptrdiff_t(y) * ontoPitch;
+        int i = 0;
+        for (; i + step <= pixels; i += step) {
+            Bytes s, d;
+            std::memcpy(&s, source + i * 4, sizeof s);
+            const Pixels alpha = reinterpret_cast<const Pixels&>(s) >> 24;
+            const Pixels opaque = alpha == 255, clear = alpha == 0;
+            // Wholly see-through pixels leave the row as it is; wholly covering ones replace it.
+            Pixels anyUncovered = ~opaque, anyShown = ~clear;
+            uint64_t words[2][sizeof(Pixels) / 8];
+            std::memcpy(words[0], &anyUncovered, sizeof anyUncovered);
+            std::memcpy(words[1], &anyShown, sizeof anyShown);
+            uint64_t uncovered = 0, shown = 0;
+            for (size_t k = 0; k < sizeof(Pixels) / 8; ++k) uncovered |= words[0][k], shown |= words[1][k];
+            if (!shown) continue;
+            if (!uncovered) {
+                std::memcpy(row + i * 4, &s, sizeof s);
+                continue;
+            }
+            std::memcpy(&d, row + i * 4, sizeof d);
+            const Pixels a = alpha * 0x01010101u;
+            const Words sw = __builtin_convertvector(s | alphaBytes, Words);
+            const Words aw = __builtin_convertvector(reinterpret_cast<const Bytes&>(a), Words);
+            const Words dw = __builtin_convertvector(d, Words);
+            const Bytes blended = __builtin_convertvector(((sw * aw) >> 8) + ((dw * (255 - aw)) >> 8), Bytes);
+            const Bytes covering = reinterpret_cast<const Bytes&>(opaque), through = reinterpret_cast<const Bytes&>(clear);
+            const Bytes out = (s & covering) | (d & through) | (blended & ~(covering | through));
+            std::memcpy(row + i * 4, &out, sizeof out);
         }
-        const __m128i d = _mm_loadu_si128(at);
-        const __m128i blended = _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero)),
-                                                 blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero)));
-        __m128i out = _mm_or_si128(_mm_and_si128(opaque, s), _mm_andnot_si128(opaque, blended));
-        out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
-        _mm_storeu_si128(at, out);
-    }
-#endif
-    for (; i < pixels; ++i) {
-        uint32_t s = 0, d = 0;
-        std::memcpy(&s, source + i * 4, 4);
-        std::memcpy(&d, row + i * 4, 4);
-        d = blendPixel(s, d);
-        std::memcpy(row + i * 4, &d, 4);
+        for (; i < pixels; ++i) {
+            uint32_t sp = 0, dp = 0;
+            std::memcpy(&sp, source + i * 4, 4);
+            std::memcpy(&dp, row + i * 4, 4);
+            dp = blendPixel(sp, dp);
+            std::memcpy(row + i * 4, &dp, 4);
+        }
     }
 }
 
@@ -91,7 +116,7 @@ bool blendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color) 
                             uint8_t(withAlpha ? a : 0)};
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     auto* base = static_cast<uint8_t*>(surface->pixels) + clipped.y * surface->pitch + clipped.x * 4;
-    for (int y = 0; y < clipped.h; ++y) blendRow(base + y * surface->pitch, clipped.w, keep, add);
+    blendRows(base, surface->pitch, clipped.h, clipped.w, keep, add);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }
@@ -118,7 +143,7 @@ bool blendCopy(const SDL_Surface* source, const SDL_Rect& area, SDL_Surface* sur
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     const auto* from = static_cast<const uint8_t*>(source->pixels) + sy * source->pitch + sx * 4;
     auto* onto = static_cast<uint8_t*>(surface->pixels) + dy * surface->pitch + dx * 4;
-    for (int y = 0; y < h; ++y) blendCopyRow(from + y * source->pitch, onto + y * surface->pitch, w);
+    blendCopyRows(from, source->pitch, onto, surface->pitch, h, w);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return true;
 }

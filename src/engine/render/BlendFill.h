@@ -17,7 +17,7 @@ bool blendFillRect(SDL_Surface* surface, const SDL_Rect& rect, SDL_Color color);
 // uses for a texture copied 1:1 without colour or alpha modulation (a pixel of alpha 0
 // leaves the surface as it is, one of alpha 255 replaces it; every byte between is
 // (source * alpha >> 8) + (surface * (255 - alpha) >> 8), the alpha byte's source taken
-// as 255), so the pixels are the same, but four at a time. Clipped as SDL_BlitSurface
+// as 255), so the pixels are the same, but eight at a time. Clipped as SDL_BlitSurface
 // clips: to the source, to `clip` and to the surface. False, and nothing drawn, for any
 // other pixel format.
 bool blendCopy(const SDL_Surface* source, const SDL_Rect& area, SDL_Surface* surface, SDL_Point to,

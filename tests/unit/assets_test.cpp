@@ -18,10 +18,12 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../tools/assetgen/geometry.h"
 #include "app/data/catalogue.h"
+#include "engine/render/PictureDensities.h"
 
 namespace fs = std::filesystem;
 namespace geo = assetgen::geometry;
@@ -253,6 +255,73 @@ TEST_F(AssetTest, EveryStatusMedalCarriesAMarkOnItsFace) {
             }
         EXPECT_GT(lightest - darkest, 60) << "medal " << r << " has a blank face";
     }
+}
+
+// ---------------------------------------------------------------------------
+// Copies at lower densities: each one the picture shrunk, every pixel the mean of what it covers.
+
+// A sheet's grid of frames and density by path; a single picture is one frame at the pictures' density.
+geo::Sheet layoutOf(const std::string& path) {
+    std::vector<geo::Sheet> sheets(geo::exerciseSheets.begin(), geo::exerciseSheets.end());
+    sheets.insert(sheets.end(), geo::warmupSheets.begin(), geo::warmupSheets.end());
+    sheets.insert(sheets.end(), {geo::switchSheet, geo::stepperSheet});
+    for (const geo::Sheet& s : sheets)
+        if (s.path == path) return s;
+    return {path, 0, 0, 1, 1, 1, geo::kImageScale};
+}
+
+// A sample of a straight-alpha RGBA pixel with its alpha applied, 0..255.
+double premultiplied(const std::uint8_t* p, int channel) { return channel == 3 ? p[3] : p[channel] * p[3] / 255.0; }
+
+// The largest difference, premultiplied, between a copy's pixels and the mean of the part of
+// the picture each covers (pixels of the picture weighed by how much of each lies under it),
+// over every `stride`th row and column of the copy.
+double largestAreaDifference(const Picture& full, const Picture& copy, int stride) {
+    const double step = double(full.width()) / copy.width();
+    const auto overlap = [](double from, double to, int i) {
+        return std::max(0.0, std::min(to, i + 1.0) - std::max(from, double(i)));
+    };
+    double largest = 0;
+    for (int y = 0; y < copy.height(); y += stride)
+        for (int x = 0; x < copy.width(); x += stride) {
+            const double x0 = x * step, x1 = x0 + step, y0 = y * step, y1 = y0 + step;
+            double sums[4] = {};
+            for (int fy = int(y0); fy < int(std::ceil(y1)); ++fy)
+                for (int fx = int(x0); fx < int(std::ceil(x1)); ++fx) {
+                    const double weight = overlap(x0, x1, fx) * overlap(y0, y1, fy) / (step * step);
+                    for (int c = 0; c < 4; ++c) sums[c] += weight * premultiplied(full.pixel(fx, fy), c);
+                }
+            for (int c = 0; c < 4; ++c)
+                largest = std::max(largest, std::abs(sums[c] - premultiplied(copy.pixel(x, y), c)));
+        }
+    return largest;
+}
+
+TEST_F(AssetTest, EveryPictureHasACopyAtEachLowerDensityItsFramesScaleToAndEachIsItShrunk) {
+    size_t copies = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(assetDir() / "images")) {
+        if (entry.path().extension() != ".png") continue;
+        const std::string path = fs::relative(entry.path(), assetDir()).string();
+        const Picture full(entry.path());
+        ASSERT_TRUE(full.loaded()) << path;
+        const geo::Sheet layout = layoutOf(path);
+        const int frameW = full.width() / layout.columns, frameH = full.height() / layout.rows;
+        for (const engine::CopyDensity& density : engine::kCopyDensities) {
+            SCOPED_TRACE(path + " at " + density.name);
+            const int num = density.num, den = density.den * layout.scale;
+            const bool expected = num < den && frameW * num % den == 0 && frameH * num % den == 0;
+            const Picture copy(assetDir() / engine::copyPath(path, density));
+            ASSERT_EQ(copy.loaded(), expected);
+            if (!expected) continue;
+            ASSERT_EQ(copy.width(), full.width() * num / den);
+            ASSERT_EQ(copy.height(), full.height() * num / den);
+            // Each sample is rounded once in the copy and once more in each file's straight alpha.
+            // Every pixel of a small copy, a sample of a large one's (the filter is the same everywhere).
+            EXPECT_LE(largestAreaDifference(full, copy, copy.width() * copy.height() > 40000 ? 5 : 1), 2.0);
+            ++copies;
+        }
+    }
+    EXPECT_GT(copies, 80u);
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/display/Circle.h"
@@ -15,6 +16,7 @@
 #include "engine/display/Rect.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Text.h"
+#include "engine/render/PictureDensities.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
@@ -358,12 +360,68 @@ Color drawnThroughCache(const std::filesystem::path& assets, const std::filesyst
     return r.pixel(45, 45);
 }
 
-// A square picture of one colour.
-void writePicture(const std::filesystem::path& file, uint32_t argb, int side = 180) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+// A picture of one colour.
+void writePicture(const std::filesystem::path& file, uint32_t argb, int w, int h) {
+    std::filesystem::create_directories(file.parent_path());
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, argb);
     EXPECT_EQ(IMG_SavePNG(s, file.c_str()), 0);
     SDL_FreeSurface(s);
+}
+void writePicture(const std::filesystem::path& file, uint32_t argb, int side = 180) {
+    writePicture(file, argb, side, side);
+}
+
+TEST(Rendering, APictureIsDecodedFromItsSmallestCopyThatIsAtLeastAsLargeAsItIsDrawn) {
+    // The file and each copy in a colour of its own: the colour drawn names the file decoded.
+    const uint32_t red = 0xFFFF0000u, green = 0xFF00FF00u, blue = 0xFF0000FFu;
+    // The copies at the lower and the higher density.
+    struct Copy {
+        size_t density;
+        int w, h;
+    };
+    const std::vector<Copy> bothCopies{{1, 90, 90}, {0, 45, 45}};
+    const ImageSheet sheet{"images/pic.png", 2, 1, 2};  // a 360 x 180 file: frames of 180
+    const std::vector<Copy> sheetCopies{{1, 180, 90}, {0, 90, 45}};
+    struct Case {
+        const char* what;
+        bool isSheet;
+        float w, h;  // the drawn picture, or frame of a sheet
+        std::vector<Copy> copies;
+        uint32_t decoded;
+    } cases[] = {
+        {"smaller than the smaller copy", false, 30, 30, bothCopies, blue},
+        {"the smaller copy's own size", false, 45, 45, bothCopies, blue},
+        {"a pixel wider than the smaller copy", false, 46, 45, bothCopies, green},
+        {"taller than the smaller copy", false, 30, 60, bothCopies, green},
+        {"the larger copy's own size", false, 90, 90, bothCopies, green},
+        {"a pixel taller than the larger copy", false, 90, 91, bothCopies, red},
+        {"the file's own size", false, 180, 180, bothCopies, red},
+        {"larger than the file", false, 200, 200, bothCopies, red},
+        {"no smaller copy", false, 30, 30, {{1, 90, 90}}, green},
+        {"no copy at all", false, 30, 30, {}, red},
+        {"a sheet's frame within the smaller copy's frame", true, 40, 40, sheetCopies, blue},
+        {"a sheet's frame larger than the smaller copy's", true, 60, 40, sheetCopies, green},
+        {"a smaller copy that does not split into the sheet's frames", true, 40, 40, {{1, 180, 90}, {0, 91, 45}},
+         green},
+    };
+    for (const auto& c : cases)
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (kept ? ", with a picture cache" : ", without a picture cache"));
+            TempDir assets, cache;
+            writePicture(assets / "images/pic.png", red, c.isSheet ? 360 : 180, 180);
+            for (const Copy& copy : c.copies)
+                writePicture(assets / copyPath("images/pic.png", kCopyDensities[copy.density]),
+                             copy.density == 1 ? green : blue, copy.w, copy.h);
+            platform::Log log(platform::Log::Echo::quiet);
+            Fonts fonts(log);
+            Renderer r(RenderTarget::offscreen, 200, 200, "", assets.path().string(), fonts, log,
+                       WindowRenderer::automatic, kept ? cache.path().string() : std::string());
+            r.beginFrame(Color::rgb(0xFFFFFF), 0);
+            if (c.isSheet) r.drawSheetFrame(Affine{}, {0, 0, c.w, c.h}, sheet, 1, 1);
+            else r.drawImage(Affine{}, {0, 0, c.w, c.h}, "images/pic.png", std::nullopt, Color{}, 1);
+            EXPECT_EQ(r.pixel(int(c.w / 2), int(c.h / 2)), Color::rgb(c.decoded & 0xFFFFFFu));
+        }
 }
 
 TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChanges) {

@@ -34,6 +34,50 @@ Canvas& Canvas::operator=(Canvas&& other) noexcept {
     return *this;
 }
 
+namespace {
+
+// The pixels of a row (or column) of `full` under each of the `out` pixels it shrinks to, and
+// how much of each: measured in 1/num of a pixel of `full`, so every pixel's weights add up to den.
+struct Tap {
+    int at, weight;
+};
+std::vector<std::vector<Tap>> taps(int out, int num, int den) {
+    std::vector<std::vector<Tap>> all(static_cast<size_t>(out));
+    for (int o = 0; o < out; ++o) {
+        const int from = o * den, to = from + den;  // in 1/num pixels of the full picture
+        for (int i = from / num; i * num < to; ++i) {
+            const int weight = std::min(to, (i + 1) * num) - std::max(from, i * num);
+            if (weight > 0) all[size_t(o)].push_back({i, weight});
+        }
+    }
+    return all;
+}
+
+}  // namespace
+
+Canvas shrunk(const Canvas& full, int num, int den) {
+    Canvas out(full.width() * num / den, full.height() * num / den);
+    cairo_surface_flush(full.surface());
+    cairo_surface_flush(out.surface());
+    const unsigned char* in = cairo_image_surface_get_data(full.surface());
+    unsigned char* to = cairo_image_surface_get_data(out.surface());
+    const int inStride = cairo_image_surface_get_stride(full.surface());
+    const int outStride = cairo_image_surface_get_stride(out.surface());
+    const auto across = taps(out.width(), num, den), down = taps(out.height(), num, den);
+    const uint32_t area = uint32_t(den * den);
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            for (int c = 0; c < 4; ++c) {
+                uint32_t sum = 0;
+                for (const Tap& row : down[size_t(y)])
+                    for (const Tap& column : across[size_t(x)])
+                        sum += uint32_t(in[row.at * inStride + column.at * 4 + c] * row.weight * column.weight);
+                to[y * outStride + x * 4 + c] = static_cast<unsigned char>((sum + area / 2) / area);
+            }
+    cairo_surface_mark_dirty(out.surface());
+    return out;
+}
+
 void setColour(cairo_t* cr, Colour c) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a); }
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {

@@ -32,6 +32,12 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// The picture at num/den of its size across and down (both sizes must scale to whole
+// pixels), each pixel the mean of the part of the picture it covers, its pixels weighed
+// by how much of each lies under it. Means of premultiplied samples: a see-through pixel
+// adds no colour to its opaque neighbours.
+Canvas shrunk(const Canvas& full, int num, int den);
+
 using PathFn = std::function<void(cairo_t*)>;
 
 void setColour(cairo_t* cr, Colour c);

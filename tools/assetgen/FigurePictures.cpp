@@ -86,13 +86,15 @@ void addFigurePictures(ImageJobs& jobs) {
     for (size_t n = 0; n < cat::exercises.size(); ++n) {
         const Move& move = exerciseMove(cat::exercises[n].id);
         const geo::Sheet& sheet = geo::exerciseSheets[n];
-        jobs.push_back({std::string(sheet.path), [&move, &sheet] { return drawSheet(move, sheet); }});
+        jobs.push_back({std::string(sheet.path), [&move, &sheet] { return drawSheet(move, sheet); }, sheet.columns,
+                        sheet.rows, sheet.scale});
         jobs.push_back({"images/exicons/" + std::to_string(n + 1) + ".png", [&move] { return drawExerciseIcon(move); }});
     }
     for (size_t n = 0; n < cat::warmups.size(); ++n) {
         const Move& move = warmupMove(cat::warmups[n].id);
         const geo::Sheet& sheet = geo::warmupSheets[n];
-        jobs.push_back({std::string(sheet.path), [&move, &sheet] { return drawSheet(move, sheet); }});
+        jobs.push_back({std::string(sheet.path), [&move, &sheet] { return drawSheet(move, sheet); }, sheet.columns,
+                        sheet.rows, sheet.scale});
     }
     for (size_t n = 0; n < cat::stretches.size(); ++n) {
         const Move& move = stretchMove(cat::stretches[n].id);

@@ -307,8 +307,10 @@ void addFramePieces(ImageJobs& jobs) {
     jobs.push_back({"images/circle.png", setCircle});
     jobs.push_back({"images/googlebtn2.png", [] { return signInButton("images/googlebtn2.png", Press::Up); }});
     jobs.push_back({"images/googlebtn.png", [] { return signInButton("images/googlebtn.png", Press::Down); }});
-    jobs.push_back({std::string(geo::switchSheet.path), switchSheet});
-    jobs.push_back({std::string(geo::stepperSheet.path), stepperSheet});
+    const auto& toggle = geo::switchSheet;
+    const auto& stepper = geo::stepperSheet;
+    jobs.push_back({std::string(toggle.path), switchSheet, toggle.columns, toggle.rows, toggle.scale});
+    jobs.push_back({std::string(stepper.path), stepperSheet, stepper.columns, stepper.rows, stepper.scale});
 }
 
 }  // namespace assetgen

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "geometry.h"
 
 namespace assetgen {
 
 struct ImageJob {
     std::string path;
     std::function<Canvas()> draw;
+    int columns = 1, rows = 1;  // a sheet's grid of frames
+    int pxPerDp = geometry::kImageScale;
 };
 using ImageJobs = std::vector<ImageJob>;
 

@@ -111,14 +111,18 @@ Bytes encodePng(cairo_surface_t* surface) {
     return png;
 }
 
+bool holds(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const Bytes old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return old == bytes;
+}
+
 bool writeIfChanged(const std::filesystem::path& path, const Bytes& bytes) {
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            const Bytes old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes) return true;
-        }
-    }
+    return holds(path, bytes) || writeFile(path, bytes);
+}
+
+bool writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

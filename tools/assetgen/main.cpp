@@ -16,6 +16,7 @@
 #include "Jobs.h"
 #include "PngFile.h"
 #include "Sounds.h"
+#include "engine/render/PictureDensities.h"
 
 using namespace assetgen;
 
@@ -51,6 +52,26 @@ bool runAll(const std::vector<Job>& jobs, Run run) {
     return ok;
 }
 
+// The picture and its copies at each density below its own where its frames scale to whole
+// pixels, so each frame of a copy is the same frame of the picture shrunk. The picture's file
+// is written anew when a copy changed, so whatever was made from its file's time and size
+// is made again.
+bool writePicture(const std::filesystem::path& out, const ImageJob& job, const Canvas& canvas) {
+    bool ok = true, copiesChanged = false;
+    const int frameW = canvas.width() / job.columns, frameH = canvas.height() / job.rows;
+    for (const engine::CopyDensity& density : engine::kCopyDensities) {
+        const int num = density.num, den = density.den * job.pxPerDp;  // the copy's size over the picture's
+        if (num >= den || frameW * num % den != 0 || frameH * num % den != 0) continue;
+        const std::filesystem::path file = out / engine::copyPath(job.path, density);
+        const Bytes copy = encodePng(shrunk(canvas, num, den).surface());
+        if (holds(file, copy)) continue;
+        copiesChanged = true;
+        ok = writeFile(file, copy) && ok;
+    }
+    const Bytes full = encodePng(canvas.surface());
+    return (copiesChanged ? writeFile(out / job.path, full) : writeIfChanged(out / job.path, full)) && ok;
+}
+
 template <class Job>
 std::vector<Job> selected(std::vector<Job> jobs, const std::string& prefix) {
     std::erase_if(jobs, [&](const Job& j) { return j.path.rfind(prefix, 0) != 0; });
@@ -74,7 +95,7 @@ bool generate(const Options& options) {
     const bool imagesOk = runAll(images, [&](size_t i, const ImageJob& job) {
         const Canvas canvas = job.draw();
         contact.place(i, job.path.substr(job.path.find('/') + 1), canvas);
-        if (writeIfChanged(options.out / job.path, encodePng(canvas.surface()))) return true;
+        if (writePicture(options.out, job, canvas)) return true;
         std::fprintf(stderr, "assetgen: cannot write %s\n", job.path.c_str());
         return false;
     });

@@ -18,6 +18,7 @@
 
 #include "engine/display/Sprite.h"
 #include "engine/render/BlendFill.h"
+#include "engine/render/PictureDensities.h"
 #include "engine/render/PngFile.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
@@ -748,10 +749,30 @@ SDL_Surface* decodeFrameAlone(const std::string& file, const Renderer::Picture& 
 
 }  // namespace
 
+std::string Renderer::fileToDecode(const Picture& p) const {
+    const int columns = p.frames > 0 ? p.columns : 1, rows = p.frames > 0 ? p.rows : 1;
+    if (p.w <= 0 || p.h <= 0 || columns <= 0 || rows <= 0) return p.path;
+    // A sheet whose file does not split into its frames is read from that file, which says so.
+    if (p.frames > 0) {
+        const auto full = imageSize(p.path);
+        if (!full || full->first % columns != 0 || full->second % rows != 0) return p.path;
+    }
+    for (const CopyDensity& density : kCopyDensities) {
+        const std::string copy = copyPath(p.path, density);
+        // A copy that does not split into the sheet's frames, or would be stretched, is passed over.
+        const auto size = imageSize(copy);
+        if (size && size->first % columns == 0 && size->second % rows == 0 && size->first / columns >= p.w &&
+            size->second / rows >= p.h)
+            return copy;
+    }
+    return p.path;
+}
+
 Renderer::Decoded Renderer::decode(const Picture& p, size_t frame, Missing missing) const {
-    const std::string source = assetDir_ + "/" + p.path;
     CacheHeader stamp;
-    if (pictureCacheDir_.empty() || !sourceStamp(source, stamp)) return {decodeFile(p)};
+    // Kept pixels are stamped with the full file, which the generator rewrites whenever a smaller copy changes.
+    if (pictureCacheDir_.empty() || !sourceStamp(assetDir_ + "/" + p.path, stamp)) return {decodeFile(p)};
+    const std::string source = assetDir_ + "/" + fileToDecode(p);
     const std::string cacheFile = pictureCacheDir_ + "/" + cacheName(p);
     const size_t count = size_t(std::max(1, p.frames));
     // A sheet's first frame need not wait for the rest of its file.
@@ -794,7 +815,7 @@ Renderer::Decoded Renderer::decode(const Picture& p, size_t frame, Missing missi
 
 std::vector<SDL_Surface*> Renderer::decodeFile(const Picture& p) const {
     std::vector<SDL_Surface*> out;
-    SDL_Surface* file = readFile(assetDir_ + "/" + p.path);
+    SDL_Surface* file = readFile(assetDir_ + "/" + fileToDecode(p));
     if (!file || !frameArea(file, p, 0)) {
         SDL_FreeSurface(file);
         return out;
@@ -1015,14 +1036,14 @@ Renderer::PictureMemory Renderer::pictureMemory() const {
 }
 
 int64_t Renderer::pixelsToDecode(const Picture& p) {
-    const auto size = imageSize(p.path);
+    const auto size = imageSize(fileToDecode(p));
     if (!size) return 0;
     const int64_t pixels = int64_t(size->first) * size->second;
     // A sheet's first frame is inflated only down to its row of frames.
     return p.frames > 1 && p.rows > 0 ? pixels / p.rows : pixels;
 }
 
-std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) {
+std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) const {
     // A PNG's size stands in its header, so nothing is decoded for it.
     std::ifstream in(assetDir_ + "/" + path, std::ios::binary);
     unsigned char head[24] = {};

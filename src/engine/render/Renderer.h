@@ -110,7 +110,7 @@ public:
     PictureMemory pictureMemory() const;
 
     // Pixel size of an image file, or none when it cannot be read.
-    std::optional<std::pair<int, int>> imageSize(const std::string& path);
+    std::optional<std::pair<int, int>> imageSize(const std::string& path) const;
 
     // True when the box, placed by `world`, lies wholly outside the screen or the current
     // clip: nothing of it would show, so it is neither prepared nor drawn.
@@ -167,6 +167,9 @@ private:
     // Loads the picture with frame `frame` from the picture cache; false when it is not kept there.
     bool adoptKept(const Picture& picture, size_t frame);
     std::vector<SDL_Surface*> decodeFile(const Picture& picture) const;
+    // The file a picture is decoded from, under the asset folder: the smallest of its file and
+    // its smaller copies that holds at least the drawn size, so no sharpness is lost.
+    std::string fileToDecode(const Picture& picture) const;
     void adopt(const Picture& picture, Decoded decoded);
     // Starts keeping the sheets waiting for it, off this thread.
     void startKeeping();

@@ -538,7 +538,9 @@ Renderer::Texture& Renderer::placeholder() {
 
 namespace {
 
-int boxPixels(float size) { return std::max(1, int(std::lround(std::fabs(size)))); }
+// The pixels SDL's software renderer gives a box of this size: it cuts a rectangle's size to
+// whole pixels. A picture made at that size is copied 1:1, not scaled again in every frame.
+int boxPixels(float size) { return std::max(1, int(std::fabs(size))); }
 
 bool allOpaque(const SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {

@@ -20,6 +20,7 @@
 #include "engine/render/BlendFill.h"
 #include "engine/render/PictureDensities.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/Shrink.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
 #include "platform/desktop/ImageLibrary.h"
@@ -578,12 +579,7 @@ SDL_Surface* cutAndScale(SDL_Surface* source, SDL_Rect part, int w, int h) {
                         size_t(w) * 4);
         return out;
     }
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    SDL_Rect whole{0, 0, w, h};
-    if (SDL_SoftStretchLinear(source, &part, out, &whole) != 0) {
-        SDL_FreeSurface(out);
-        return nullptr;
-    }
+    shrinkLinear(source, part, out);
     return out;
 }
 

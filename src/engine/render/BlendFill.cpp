@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/render/Avx2Clone.h"
+
 namespace engine {
 
 namespace {
@@ -16,8 +18,8 @@ using Words = uint16_t __attribute__((vector_size(64)));
 // `rows` rows of `pixels` 32-bit pixels, `pitch` bytes apart: byte k of each pixel becomes
 // byte * keep[k] / 255 + add[k] (x / 255 taken as (x + 1 + (x >> 8)) >> 8, the same for every x
 // up to 255 * 255). Made twice, the wider vectors taken where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void blendRows(uint8_t* first, int pitch, int rows, int pixels,
-                                                                 const uint8_t keep[4], const uint8_t add[4]) {
+AVX2_CLONE void blendRows(uint8_t* first, int pitch, int rows, int pixels,
+                          const uint8_t keep[4], const uint8_t add[4]) {
     Words keepAll;
     Bytes addAll;
     for (int k = 0; k < int(sizeof(Bytes)); ++k) keepAll[k] = keep[k % 4], addAll[k] = add[k % 4];
@@ -51,9 +53,7 @@ uint32_t blendPixel(uint32_t source, uint32_t below) {
 
 // `rows` rows of `pixels` source pixels over the surface's, as blendPixel blends them. Made
 // twice, the wider vectors taken where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void blendCopyRows(const uint8_t* from, int fromPitch,
-                                                                     uint8_t* onto, int ontoPitch, int rows,
-                                                                     int pixels) {
+AVX2_CLONE void blendCopyRows(const uint8_t* from, int fromPitch, uint8_t* onto, int ontoPitch, int rows, int pixels) {
     using Pixels = uint32_t __attribute__((vector_size(sizeof(Bytes))));
     constexpr int step = int(sizeof(Bytes)) / 4;
     Bytes alphaBytes{};  // the alpha byte of every pixel

@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/render/Avx2Clone.h"
+
 namespace engine {
 
 namespace {
@@ -47,8 +49,7 @@ using Words = uint16_t __attribute__((vector_size(64)));
 
 // `bytes` bytes of two rows weighed into 16-bit sums: above * (one - frac) + below * frac,
 // at most 255 * 128. Made twice, the wider vectors taken where the processor has them.
-__attribute__((target_clones("avx2", "default"))) void weighRows(const uint8_t* above, const uint8_t* below,
-                                                                 int frac, int bytes, uint16_t* sums) {
+AVX2_CLONE void weighRows(const uint8_t* above, const uint8_t* below, int frac, int bytes, uint16_t* sums) {
     const Words upper = Words{} + uint16_t(one - frac), lower = Words{} + uint16_t(frac);
     int i = 0;
     for (; i + int(sizeof(Bytes)) <= bytes; i += int(sizeof(Bytes))) {

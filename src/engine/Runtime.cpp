@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "engine/display/Image.h"
@@ -163,8 +164,10 @@ namespace {
 
 // The pictures a screen shows once at rest: the scene sliding in counts at its place, and
 // what lies off the screen (a closed side menu) is left to load if it ever comes into view.
+// Those drawn before the cover at the start of `cover` (Group::coverOf) go to `hidden`.
 void collectPictures(const DisplayObject& o, const Affine& parent, const DisplayObject* sceneView,
-                     const Renderer& r, std::vector<Renderer::Picture>& out) {
+                     const Renderer& r, std::span<const size_t> cover, std::vector<Renderer::Picture>& out,
+                     std::vector<Renderer::Picture>& hidden) {
     if (!o.visible || o.alpha <= 0.001f) return;
     Affine local = o.localTransform();
     if (&o == sceneView) local.tx = local.ty = 0;
@@ -175,7 +178,15 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Display
     } else if (auto* sprite = dynamic_cast<const Sprite*>(&o)) {
         p = Renderer::pictureFor(sprite->sheet(), sprite->localBox());
     } else if (o.isGroup()) {
-        for (const auto& c : static_cast<const Group&>(o).children()) collectPictures(*c, world, sceneView, r, out);
+        const auto& children = static_cast<const Group&>(o).children();
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (cover.empty() || i > cover.front())
+                collectPictures(*children[i], world, sceneView, r, {}, out, hidden);
+            else if (i == cover.front())
+                collectPictures(*children[i], world, sceneView, r, cover.subspan(1), out, hidden);
+            else
+                collectPictures(*children[i], world, sceneView, r, {}, hidden, hidden);
+        }
     }
     if (!p || r.isLoaded(*p)) return;
     const Bounds placed = world.place(o.localBox());
@@ -190,8 +201,15 @@ void Runtime::composeFrame() {
         // A new screen: decode its pictures together; later ones load as they are drawn.
         std::vector<Renderer::Picture> unloaded;
         const DisplayObject* sceneView = scenes_->current() ? &scenes_->current()->view() : nullptr;
-        collectPictures(*stage_, Affine{}, sceneView, *renderer_, unloaded);
+        std::vector<Renderer::Picture> hidden;
+        collectPictures(*stage_, Affine{}, sceneView, *renderer_, stage_->coverOf(*renderer_), unloaded, hidden);
         renderer_->prefetch(unloaded);
+        // What a cover hides is decoded, and kept, off this thread once the frame is shown,
+        // so that it is ready when the cover goes and at the next start.
+        if (!hidden.empty())
+            afterNextFrame([this, hidden = std::move(hidden)] {
+                for (const auto& picture : hidden) renderer_->decodeAhead(picture);
+            });
         prefetchPending_ = false;
     }
     if (changed_) scenes_->contentChanged();

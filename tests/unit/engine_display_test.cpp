@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "support/EngineHarness.h"
 #include "support/TempDir.h"
+#include "support/VirtualClock.h"
 
 using namespace engine;
 using testing_support::EngineHarness;
@@ -980,3 +981,177 @@ TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {
         EXPECT_NE(std::string(e.what()).find("fonts-roboto"), std::string::npos);
     }
 }
+
+namespace {
+
+// A box that counts how often it is drawn.
+struct CountedBox final : Rect {
+    CountedBox() : Rect(40, 40, Color::rgb(0x3366CC)) {}
+    mutable int draws = 0;
+    void draw(Renderer& renderer, const Affine& world, float alpha) const override {
+        ++draws;
+        Rect::draw(renderer, world, alpha);
+    }
+};
+
+// Two pictures of the same drawn size, so that they are decoded together and each is kept in a file of its own.
+const char* const kBeneath[] = {"images/kubok.png", "images/play.png"};
+
+// A screen beneath: a box and two pictures. Where each picture sits on a 200 x 200 screen.
+CountedBox& buildBeneath(Group& scene) {
+    auto& box = scene.add<CountedBox>();
+    box.setPosition(150, 150);
+    for (int i = 0; i < 2; ++i) scene.add<Image>(kBeneath[i], 90, 90).setPosition(50 + 100 * i, 50);
+    return box;
+}
+
+// An opaque white box over the whole 200 x 200 screen, on the overlay layer.
+Rect& addCover(Stage& stage) {
+    auto& cover = stage.overlayLayer().add<Rect>(200, 200, Color::rgb(0xFFFFFF));
+    cover.setAnchor(0, 0);
+    return cover;
+}
+
+Runtime makeRuntime(fakes::VirtualClock& clock, platform::Log& log, const std::string& pictureCacheDir);
+
+}  // namespace
+
+TEST(Covering, OnlyAnUprightOpaqueBoxOverTheWholeScreenHidesWhatIsDrawnBeforeIt) {
+    struct Case {
+        const char* cover;
+        std::function<void(Rect& cover, Group& parent)> make;
+        bool hides;
+    } cases[] = {
+        {"opaque, the screen's size", [](Rect&, Group&) {}, true},
+        {"larger than the screen",
+         [](Rect& c, Group&) {
+             c.setPosition(-10, -10);
+             c.setSize(230, 230);
+         },
+         true},
+        {"scaled up, still over the screen", [](Rect& c, Group&) { c.xScale = c.yScale = 1.5f; }, true},
+        {"in a group moved by what it is moved back",
+         [](Rect& c, Group& g) {
+             g.setPosition(-10, 20);
+             c.setPosition(10, -20);
+         },
+         true},
+        {"in a moved group", [](Rect&, Group& g) { g.x = 5; }, false},
+        {"of a see-through colour", [](Rect& c, Group&) { c.fillColor = Color{255, 255, 255, 250}; }, false},
+        {"without a fill", [](Rect& c, Group&) { c.fillColor.reset(); }, false},
+        {"faded", [](Rect& c, Group&) { c.alpha = 0.99f; }, false},
+        {"in a faded group", [](Rect&, Group& g) { g.alpha = 0.5f; }, false},
+        {"in a clipping group",
+         [](Rect&, Group& g) {
+             g.clipChildren = true;
+             g.setSize(200, 200);
+         },
+         false},
+        {"a pixel short", [](Rect& c, Group&) { c.width = 199; }, false},
+        {"moved", [](Rect& c, Group&) { c.x = 5; }, false},
+        {"scaled down", [](Rect& c, Group&) { c.yScale = 0.9f; }, false},
+        {"turned",
+         [](Rect& c, Group&) {
+             c.setAnchor(0.5f, 0.5f);
+             c.setPosition(100, 100);
+             c.rotation = 1;
+         },
+         false},
+        {"with rounded corners", [](Rect& c, Group&) { c.cornerRadius = 4; }, false},
+        {"hidden", [](Rect& c, Group&) { c.visible = false; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cover);
+        EngineHarness h(200, 200);
+        CountedBox& box = buildBeneath(h.scene());
+        auto& group = h.stage().overlayLayer().add<Group>();
+        auto& cover = group.add<Rect>(200, 200, Color::rgb(0xFFFFFF));
+        cover.setAnchor(0, 0);
+        c.make(cover, group);
+        // A box on top of the cover is drawn whatever the cover is.
+        auto& above = h.stage().systemLayer().add<CountedBox>();
+        above.setPosition(100, 100);
+        h.rt().drawNow();
+        EXPECT_EQ(box.draws, c.hides ? 0 : 1);
+        EXPECT_EQ(above.draws, 1);
+        // Neither drawn nor decoded ahead of the frame.
+        EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, c.hides ? 0u : size_t(2 * 90 * 90 * 4));
+    }
+}
+
+TEST(Covering, ACoverDrawnBeforeAScreenHidesNothingOfIt) {
+    EngineHarness h(200, 200);
+    addCover(h.stage());
+    h.stage().overlayLayer().toFront();  // the overlay beneath the scene
+    h.stage().sceneLayer().toFront();
+    CountedBox& box = buildBeneath(h.scene());
+    h.rt().drawNow();
+    EXPECT_EQ(box.draws, 1);
+    EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, size_t(2 * 90 * 90 * 4));
+}
+
+TEST(Covering, WhatACoverHidIsKeptOnceTheFrameIsShownAndShowsWhenTheCoverGoes) {
+    TempDir cache;
+    fakes::VirtualClock clock;
+    platform::Log log(platform::Log::Echo::quiet);
+    // What the screen looks like with nothing over it.
+    EngineHarness uncovered(200, 200);
+    buildBeneath(uncovered.scene());
+    uncovered.rt().drawNow();
+    const Color left = uncovered.rt().renderer().pixel(50, 50), right = uncovered.rt().renderer().pixel(150, 50);
+    {
+        Runtime rt = makeRuntime(clock, log, cache.path().string());
+        CountedBox& box = buildBeneath(rt.stage().sceneLayer());
+        Rect& cover = addCover(rt.stage());
+        rt.drawNow();
+        EXPECT_EQ(rt.renderer().pictureMemory().decodedBytes, 0u);
+        rt.step();  // the frame is shown: what lies beneath is decoded and kept off this thread
+        cover.removeSelf();
+        rt.step();
+        rt.drawNow();
+        EXPECT_EQ(box.draws, 1);
+        EXPECT_EQ(rt.renderer().pixel(50, 50), left);
+        EXPECT_EQ(rt.renderer().pixel(150, 50), right);
+        EXPECT_EQ(rt.renderer().pictureMemory().decodedBytes, size_t(2 * 90 * 90 * 4));
+    }
+    {
+        // A start that never took the cover away: both pictures are kept all the same.
+        TempDir otherCache;
+        {
+            Runtime rt = makeRuntime(clock, log, otherCache.path().string());
+            buildBeneath(rt.stage().sceneLayer());
+            addCover(rt.stage());
+            rt.drawNow();
+            rt.step();
+        }
+        std::vector<std::filesystem::path> kept(std::filesystem::directory_iterator(otherCache.path()), {});
+        std::erase_if(kept, [](const auto& f) { return std::filesystem::file_size(f) < 90 * 90 * 4; });
+        ASSERT_EQ(kept.size(), 2u);
+        // Paint the kept pixels green: the next start shows them, so it did not decode the files.
+        for (const auto& file : kept) {
+            std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(-std::streamoff(90 * 90 * 4), std::ios::end);
+            const std::vector<uint32_t> green(90 * 90, 0xFF00FF00u);
+            f.write(reinterpret_cast<const char*>(green.data()), std::streamsize(green.size() * 4));
+        }
+        Runtime rt = makeRuntime(clock, log, otherCache.path().string());
+        buildBeneath(rt.stage().sceneLayer());
+        rt.drawNow();
+        EXPECT_EQ(rt.renderer().pixel(50, 50), Color::rgb(0x00FF00));
+        EXPECT_EQ(rt.renderer().pixel(150, 50), Color::rgb(0x00FF00));
+    }
+}
+
+namespace {
+
+Runtime makeRuntime(fakes::VirtualClock& clock, platform::Log& log, const std::string& pictureCacheDir) {
+    RuntimeOptions options;
+    options.width = options.height = 200;
+    options.target = RenderTarget::offscreen;
+    options.assetDir = testing_support::testAssetDir();
+    options.pictureCacheDir = pictureCacheDir;
+    options.drawEveryFrame = false;
+    return Runtime(options, clock, log);
+}
+
+}  // namespace

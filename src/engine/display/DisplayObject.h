@@ -70,6 +70,8 @@ public:
     virtual bool isGroup() const { return false; }
     // Scroll views take over drags that move along their axis.
     virtual bool claimsDrag(float /*dx*/, float /*dy*/) const { return false; }
+    // Whether drawing it upright at full alpha paints every pixel of its box with opaque colour.
+    virtual bool opaqueOverBox() const { return false; }
 
     virtual void draw(Renderer& renderer, const Affine& world, float alpha) const;
 

@@ -47,6 +47,53 @@ bool Group::hitsLocal(Vec2 local) const {
     return local.x >= 0 && local.y >= 0 && local.x <= width && local.y <= height;
 }
 
+namespace {
+
+bool coversUpright(const Affine& world, const Bounds& box, const Bounds& screen) {
+    if (world.b != 0 || world.c != 0) return false;
+    const Bounds placed = world.place(box);
+    return placed.xMin <= screen.xMin && placed.yMin <= screen.yMin && placed.xMax >= screen.xMax &&
+           placed.yMax >= screen.yMax;
+}
+
+}  // namespace
+
+std::vector<size_t> Group::coverOf(const Bounds& screen, const Affine& world, float parentAlpha) const {
+    // Topmost first: the highest cover hides the most.
+    for (size_t i = children_.size(); i-- > 0;) {
+        const DisplayObject& child = *children_[i];
+        const float alpha = parentAlpha * child.alpha;
+        // What is translucent hides nothing, and neither does anything inside it.
+        if (!child.visible || alpha < 1.f) continue;
+        const Affine placed = world * child.localTransform();
+        if (child.isGroup()) {
+            const auto& group = static_cast<const Group&>(child);
+            if (!group.drawsChildrenInPlace()) continue;
+            std::vector<size_t> inner = group.coverOf(screen, placed, alpha);
+            if (inner.empty()) continue;
+            inner.insert(inner.begin(), i);
+            return inner;
+        }
+        if (child.opaqueOverBox() && coversUpright(placed, child.localBox(), screen)) return {i};
+    }
+    return {};
+}
+
+void Group::drawFrom(std::span<const size_t> cover, Renderer& renderer, const Affine& world, float parentAlpha) const {
+    if (cover.empty()) return Group::draw(renderer, world, parentAlpha);
+    for (size_t i = cover.front(); i < children_.size(); ++i) {
+        const DisplayObject& child = *children_[i];
+        if (!child.visible || child.alpha <= 0.001f) continue;
+        const Affine placed = world * child.localTransform();
+        const float alpha = parentAlpha * child.alpha;
+        // A group on the way down draws its children in place, so they are drawn here from its cover on.
+        if (i == cover.front() && child.isGroup())
+            static_cast<const Group&>(child).drawFrom(cover.subspan(1), renderer, placed, alpha);
+        else
+            child.draw(renderer, placed, alpha);
+    }
+}
+
 void Group::draw(Renderer& renderer, const Affine& world, float parentAlpha) const {
     if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
     for (const auto& child : children_) {

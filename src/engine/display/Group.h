@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
@@ -36,6 +37,16 @@ public:
     bool isGroup() const override { return true; }
     bool hitsLocal(Vec2 local) const override;
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+
+    // Whether the children are drawn as they stand, each over the ones before, unclipped:
+    // then nothing of what an opaque child covers shows.
+    virtual bool drawsChildrenInPlace() const { return !clipChildren; }
+    // The way down (child indices, from this group) to the topmost object whose opaque box
+    // covers all of `screen`; empty when none does. Whatever is drawn before it never shows.
+    std::vector<size_t> coverOf(const Bounds& screen, const Affine& world, float alpha) const;
+    // Draws the children from the cover at the start of `cover` on, and inside it likewise;
+    // all of them when `cover` is empty.
+    void drawFrom(std::span<const size_t> cover, Renderer& renderer, const Affine& world, float alpha) const;
 
 private:
     std::vector<std::unique_ptr<DisplayObject>> children_;

@@ -18,6 +18,7 @@ public:
     float strokeWidth = 0;
     float cornerRadius = 0;
 
+    bool opaqueOverBox() const override { return fillColor && fillColor->a == 255 && cornerRadius <= 0; }
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/display/Stage.h"
 
 #include "engine/display/Sprite.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -13,6 +14,14 @@ Stage::Stage(float w, float h) {
     sceneLayer_->name = "sceneLayer";
     overlayLayer_->name = "overlayLayer";
     systemLayer_->name = "systemLayer";
+}
+
+std::vector<size_t> Stage::coverOf(const Renderer& renderer, const Affine& world, float alpha) const {
+    return Group::coverOf({0, 0, float(renderer.width()), float(renderer.height())}, world, alpha);
+}
+
+void Stage::draw(Renderer& renderer, const Affine& world, float alpha) const {
+    drawFrom(coverOf(renderer, world, alpha), renderer, world, alpha);
 }
 
 void Stage::deferDestroy(std::unique_ptr<DisplayObject> object) {

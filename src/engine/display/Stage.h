@@ -18,6 +18,11 @@ public:
     Group& overlayLayer() { return *overlayLayer_; }
     Group& systemLayer() { return *systemLayer_; }
 
+    // Draws what shows on a screen of `renderer`'s size: nothing that an opaque object covers.
+    void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    // The way down to the topmost object that covers a screen of `renderer`'s size (Group::coverOf).
+    std::vector<size_t> coverOf(const Renderer& renderer, const Affine& world = {}, float alpha = 1) const;
+
     // Keeps a removed object alive until the current dispatch has finished.
     void deferDestroy(std::unique_ptr<DisplayObject> object);
     // A destructor may remove further objects while this runs; they are destroyed too.

@@ -21,6 +21,7 @@ public:
     void contentChanged() { fresh_ = false; }
 
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    bool drawsChildrenInPlace() const override { return !slot_ && Group::drawsChildrenInPlace(); }
 
 private:
     std::optional<size_t> slot_;

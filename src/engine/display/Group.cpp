@@ -80,27 +80,23 @@ std::vector<size_t> Group::coverOf(const Bounds& screen, const Affine& world, fl
 }
 
 void Group::drawFrom(std::span<const size_t> cover, Renderer& renderer, const Affine& world, float parentAlpha) const {
-    if (cover.empty()) return Group::draw(renderer, world, parentAlpha);
-    for (size_t i = cover.front(); i < children_.size(); ++i) {
+    if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
+    for (size_t i = cover.empty() ? 0 : cover.front(); i < children_.size(); ++i) {
         const DisplayObject& child = *children_[i];
         if (!child.visible || child.alpha <= 0.001f) continue;
         const Affine placed = world * child.localTransform();
         const float alpha = parentAlpha * child.alpha;
         // A group on the way down draws its children in place, so they are drawn here from its cover on.
-        if (i == cover.front() && child.isGroup())
+        if (!cover.empty() && i == cover.front() && child.isGroup())
             static_cast<const Group&>(child).drawFrom(cover.subspan(1), renderer, placed, alpha);
         else
             child.draw(renderer, placed, alpha);
     }
+    if (clipChildren) renderer.popClip();
 }
 
 void Group::draw(Renderer& renderer, const Affine& world, float parentAlpha) const {
-    if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
-    for (const auto& child : children_) {
-        if (!child->visible || child->alpha <= 0.001f) continue;
-        child->draw(renderer, world * child->localTransform(), parentAlpha * child->alpha);
-    }
-    if (clipChildren) renderer.popClip();
+    drawFrom({}, renderer, world, parentAlpha);
 }
 
 }  // namespace engine

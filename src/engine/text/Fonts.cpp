@@ -53,13 +53,20 @@ std::optional<Letters> lettersOf(SDL_Surface* s, Color c) {
         return std::nullopt;
     Letters l{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * size_t(s->h))};
     const uint32_t rgb = rgbOf(c);
+    // Every row is read whole, its colour differences gathered, so that the loop runs
+    // over many pixels at a time.
+    // The width is read once: a byte written could be the surface's own, as far as the
+    // compiler knows.
+    const int w = s->w;
+    uint32_t otherColour = 0;
     for (int y = 0; y < s->h; ++y) {
         const uint32_t* row = rowOf(s, y);
-        uint8_t* alpha = l.alpha.data() + size_t(y) * size_t(s->w);
-        for (int x = 0; x < s->w; ++x) {
-            if ((row[x] & 0xFFFFFFu) != rgb) return std::nullopt;
+        uint8_t* alpha = l.alpha.data() + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            otherColour |= (row[x] & 0xFFFFFFu) ^ rgb;
             alpha[x] = uint8_t(row[x] >> 24);
         }
+        if (otherColour != 0) return std::nullopt;
     }
     return l;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Log.h"
@@ -89,6 +90,17 @@ size_t utf8CharLength(unsigned char lead) {
     if ((lead >> 4) == 0xE) return 3;
     if ((lead >> 3) == 0x1E) return 4;
     return 1;
+}
+
+// The character that starts at `at` in `s`, and `at` moved past it; a byte that starts no
+// character counts as one of its own.
+char32_t nextCharacter(const std::string& s, size_t& at) {
+    const auto lead = static_cast<unsigned char>(s[at]);
+    const size_t length = std::min(utf8CharLength(lead), s.size() - at);
+    char32_t c = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(s[at + i]) & 0x3Fu);
+    at += length;
+    return c;
 }
 
 }  // namespace
@@ -219,6 +231,7 @@ Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& 
         if (!f) return {0, float(sizePx)};
         int w = 0, h = 0;
         ttf_->sizeUtf8(f, text.c_str(), &w, &h);
+        ++textsShaped_;
         size = {float(w), float(h)};
     } else {
         size = kept->second;
@@ -229,6 +242,27 @@ Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& 
     }
     if (measured_.size() >= kMeasuredLimit) measured_.clear();
     return measured_.emplace(std::move(key), size).first->second;
+}
+
+int Fonts::advance(const std::string& fontName, int sizePx, Advances& known, char32_t c) {
+    if (auto found = known.find(c); found != known.end()) return found->second;
+    std::string key = sizeKey(fontName, sizePx) + '\n' + std::to_string(uint32_t(c));
+    const auto kept = kept_.advances.find(key);
+    const bool made = kept == kept_.advances.end();
+    int advance = 0;
+    if (made) {
+        TTF_Font* f = font(fontName, sizePx);
+        if (!f) return 0;
+        ttf_->glyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance);
+    } else {
+        advance = kept->second;
+    }
+    if (makingFirstFrame_) {
+        noteUse(fontName, made);
+        firstFrame_.advances.emplace(std::move(key), advance);
+    }
+    known.emplace(c, advance);
+    return advance;
 }
 
 int Fonts::lineHeight(const std::string& fontName, int sizePx) {
@@ -325,14 +359,24 @@ std::vector<std::string> Fonts::wrap(const std::string& fontName, int sizePx, co
 }
 
 // Each line takes words while the line measured whole fits. Measuring every candidate
-// whole shapes a line once per word, so a word is taken on the sum of the widths of its
-// pieces (each measured once) while that sum stays clear of the limit; a line that took
-// words so is measured whole before it is kept and gives back words from its end until
-// it fits. Lines only grow as words are added, so the lines are the same.
+// whole would shape the line once per word, so a word is taken on an estimate while that
+// stays clear of the limit: the line's width (measured whole, or estimated) plus the
+// advances of the blank and the word's characters, which shapes nothing. A candidate
+// estimated near or past the limit is measured whole before it is taken or refused, and a
+// line that took words on estimates is measured whole before it is kept, giving back words
+// from its end until it fits. Lines only grow as words are added, so these are the lines of
+// measuring every candidate whole, however far an estimate is off (kerning, ligatures,
+// advances rounded up); only the number of lines shaped depends on it.
 void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
                           std::vector<std::string>& lines) {
     const auto width = [&](const std::string& s) { return measure(fontName, sizePx, s).x; };
-    constexpr float kClearance = 2;  // px: a sum this close to the limit is measured whole
+    Advances& known = advances_[sizeKey(fontName, sizePx)];
+    const auto estimate = [&](const std::string& s) {
+        int sum = 0;
+        for (size_t at = 0; at < s.size();) sum += advance(fontName, sizePx, known, nextCharacter(s, at));
+        return float(sum);
+    };
+    constexpr float kClearance = 2;  // px: an estimate this close to the limit is measured whole
     std::vector<std::string> words;
     for (size_t i = 0;;) {
         const size_t sp = paragraph.find(' ', i);
@@ -341,21 +385,21 @@ void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::st
         i = sp + 1;
     }
     std::string line;
-    float lineWidth = 0;  // measured whole, or the sum when words were taken on it
+    float lineWidth = 0;  // measured whole, or estimated when words were taken on estimates
     struct Taken {
         size_t word, lineLength;  // the word, and the line's length before it
     };
-    std::vector<Taken> onSum;  // words taken on the sum since the line was last measured whole
-    // Whether the line fits; if not, it gives back the words taken on the sum until it
+    std::vector<Taken> onEstimate;  // words taken on estimates since the line was last measured whole
+    // Whether the line fits; if not, it gives back the words taken on estimates until it
     // does, and `k` goes back to the first word given back.
     const auto settle = [&](size_t& k) {
-        if (onSum.empty() || width(line) <= maxWidth) return true;
-        while (!onSum.empty()) {
-            const Taken t = onSum.back();
-            onSum.pop_back();
+        if (onEstimate.empty() || width(line) <= maxWidth) return true;
+        while (!onEstimate.empty()) {
+            const Taken t = onEstimate.back();
+            onEstimate.pop_back();
             k = t.word;
             line.resize(t.lineLength);
-            if (onSum.empty() || width(line) <= maxWidth) break;
+            if (onEstimate.empty() || width(line) <= maxWidth) break;
         }
         return false;
     };
@@ -370,28 +414,33 @@ void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::st
                 ++k;
                 continue;
             }
-            const std::string candidate = line.empty() ? word : line + " " + word;
-            const float sum = line.empty() ? width(word) : lineWidth + width(" " + word);
-            if (sum < maxWidth - kClearance) {
-                onSum.push_back({k, line.size()});
-                line = candidate;
-                lineWidth = sum;
+            const float estimated = (line.empty() ? 0 : lineWidth + estimate(" ")) + estimate(word);
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (estimated < maxWidth - kClearance) {
+                onEstimate.push_back({k, line.size()});
+                line = std::move(candidate);
+                lineWidth = estimated;
                 ++k;
                 continue;
             }
             if (const float whole = width(candidate); whole <= maxWidth) {
-                line = candidate;
+                line = std::move(candidate);
                 lineWidth = whole;
-                onSum.clear();
+                onEstimate.clear();
                 ++k;
                 continue;
             }
             settle(k);  // words[k] does not fit after the line as it stands after this
         }
-        if (!line.empty()) lines.push_back(line);
-        onSum.clear();
+        onEstimate.clear();
+        if (!line.empty()) {
+            // The line is done; words[k] starts the next one.
+            lines.push_back(std::move(line));
+            line.clear();
+            continue;
+        }
+        // words[k] is wider than a line on its own: it is broken between characters.
         std::string piece = words[k];
-        // A word wider than the line on its own is broken between characters.
         while (width(piece) > maxWidth && piece.size() > 1) {
             size_t cut = 0, next = 0;
             while (next < piece.size()) {

@@ -57,6 +57,8 @@ public:
     void keepFirstFrame();
     // Font files opened so far.
     size_t fontsOpened() const { return open_.size(); }
+    // Texts shaped to measure them so far.
+    size_t textsShaped() const { return textsShaped_; }
 
 private:
     // The font, set to `sizePx` until a later call asks for another size of it.
@@ -66,6 +68,10 @@ private:
     SDL_RWops* mappedFile(const std::string& file);
     void wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
                        std::vector<std::string>& lines);
+    // Characters' advances at one size of one font, in whole pixels.
+    using Advances = std::unordered_map<char32_t, int>;
+    // The advance of `c` at the size `known` holds, asked of the font once.
+    int advance(const std::string& fontName, int sizePx, Advances& known, char32_t c);
     // Identifies the file `fontName` is drawn from, as it is now.
     std::string stamp(const std::string& fontName);
     // Reads the kept texts, if every font they came from is still the same file.
@@ -87,12 +93,16 @@ private:
     // Sizes measured so far, by font, pixel size and text: shaping a line is costly, and
     // wrapping and laying out text ask for the same lines again.
     std::unordered_map<std::string, Vec2> measured_;
+    // Advances by font and size: what wrapping estimates a line's width with before it
+    // measures the line whole.
+    std::unordered_map<std::string, Advances> advances_;
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
     std::string keptTextsFile_;
     KeptTexts kept_;        // read from the file at the start
     KeptTexts firstFrame_;  // what the first frame asks for, while it is made
     bool makingFirstFrame_ = true;
     bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
+    size_t textsShaped_ = 0;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 // Raised to a new number whenever what is kept, or how a line is drawn, changes.
-constexpr char kFormat[] = "pushups kept texts 1\n";
+constexpr char kFormat[] = "pushups kept texts 2\n";
 
 class Writer {
 public:
@@ -87,10 +87,11 @@ std::optional<KeptTexts> readKeptTexts(const std::string& file) {
         const float w = r.real(), h = r.real();
         kept.sizes[std::move(key)] = Vec2{w, h};
     }
-    for (uint32_t n = r.number(); n > 0 && !r.failed(); --n) {
-        std::string key = r.text();
-        kept.lineHeights[std::move(key)] = int(r.number());
-    }
+    for (auto* numbers : {&kept.lineHeights, &kept.advances})
+        for (uint32_t n = r.number(); n > 0 && !r.failed(); --n) {
+            std::string key = r.text();
+            (*numbers)[std::move(key)] = int(r.number());
+        }
     for (uint32_t n = r.number(); n > 0 && !r.failed(); --n) {
         std::string key = r.text();
         Letters l;
@@ -120,10 +121,12 @@ bool writeKeptTexts(const std::string& file, const KeptTexts& texts) {
         w.real(size.x);
         w.real(size.y);
     }
-    w.number(uint32_t(texts.lineHeights.size()));
-    for (const auto& [key, height] : texts.lineHeights) {
-        w.text(key);
-        w.number(uint32_t(height));
+    for (const auto* numbers : {&texts.lineHeights, &texts.advances}) {
+        w.number(uint32_t(numbers->size()));
+        for (const auto& [key, number] : *numbers) {
+            w.text(key);
+            w.number(uint32_t(number));
+        }
     }
     w.number(uint32_t(texts.letters.size()));
     for (const auto& [key, l] : texts.letters) {

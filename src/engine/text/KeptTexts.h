@@ -18,12 +18,14 @@ struct Letters {
 };
 
 // What a start's first frame asked of its fonts, kept in a file for the next start: each
-// line's size, each font size's line height and the letters of each drawn line, by the
-// keys the fonts give them, with a stamp of each font file they came from.
+// line's size, each font size's line height, the advance of each character it wrapped
+// text with and the letters of each drawn line, by the keys the fonts give them, with a
+// stamp of each font file they came from.
 struct KeptTexts {
     std::map<std::string, std::string> fontStamps;  // by font name
     std::unordered_map<std::string, Vec2> sizes;
     std::unordered_map<std::string, int> lineHeights;
+    std::unordered_map<std::string, int> advances;
     std::unordered_map<std::string, Letters> letters;
 };
 

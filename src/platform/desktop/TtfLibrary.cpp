@@ -15,6 +15,7 @@ std::unique_ptr<TtfLibrary> TtfLibrary::open(std::string& error) {
                      library.resolve("TTF_SetFontHinting", t->setFontHinting) &&
                      library.resolve("TTF_FontLineSkip", t->fontLineSkip) &&
                      library.resolve("TTF_SizeUTF8", t->sizeUtf8) &&
+                     library.resolve("TTF_GlyphMetrics32", t->glyphMetrics32) &&
                      library.resolve("TTF_RenderUTF8_Blended", t->renderUtf8Blended);
     if (!all) {
         error = library.error();

@@ -24,6 +24,8 @@ public:
     void (*setFontHinting)(TTF_Font* font, int hinting) = nullptr;
     int (*fontLineSkip)(const TTF_Font* font) = nullptr;
     int (*sizeUtf8)(TTF_Font* font, const char* text, int* w, int* h) = nullptr;
+    int (*glyphMetrics32)(TTF_Font* font, Uint32 ch, int* minx, int* maxx, int* miny, int* maxy,
+                          int* advance) = nullptr;
     SDL_Surface* (*renderUtf8Blended)(TTF_Font* font, const char* text, SDL_Color fg) = nullptr;
 
 private:

@@ -236,8 +236,10 @@ Canvas cloudArrow(const char* path, int direction) {
     return c;
 }
 
+// A whistle, drawn in a 64 dp square.
 Canvas whistle() {
-    Canvas c = canvasFor("images/svist.png");
+    const auto& g = geo::picture("images/svist.png");
+    Canvas c = stretchedCanvas(g.w, g.h, geo::kImageScale, 64, 64);
     cairo_t* cr = c.cr();
     cairo_arc(cr, 40, 20, 7, 0, 2 * kPi);
     strokePath(cr, 2.2, grey);

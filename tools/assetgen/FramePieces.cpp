@@ -67,12 +67,14 @@ Canvas playButton(const std::string& path, Press press) {
     return c;
 }
 
-// The button face: orange with a darker lip; a multiplying tint (red) keeps its shading.
+// The button face, drawn in a 136 x 52 dp box: orange with a darker lip; a multiplying tint
+// (red) keeps its shading.
 Canvas popupButton() {
     const auto& g = geo::picture("images/popupbtn.png");
-    Canvas c = dpCanvas(g.w, g.h, geo::kImageScale);
+    const double boxW = 136, boxH = 52;
+    Canvas c = stretchedCanvas(g.w, g.h, geo::kImageScale, boxW, boxH);
     cairo_t* cr = c.cr();
-    const double x = 3, y = 2, w = g.w - 6, h = g.h - 6, r = 11;
+    const double x = 3, y = 2, w = boxW - 6, h = boxH - 6, r = 11;
     dropShadow(cr, c.width(), c.height(), [&](cairo_t* m) { roundedRect(m, x, y, w, h, r); }, 3.5, 0, 1.8,
                shadow.withAlpha(0.25));
     roundedRect(cr, x, y + 2, w, h - 2, r);
@@ -86,10 +88,12 @@ Canvas popupButton() {
     return c;
 }
 
+// A white panel, drawn in a 328 x 360 dp box.
 Canvas cloudPanel() {
     const auto& g = geo::picture("images/cloudbg.png");
-    Canvas c = dpCanvas(g.w, g.h, geo::kImageScale);
-    floatingPanel(c.cr(), c.width(), c.height(), 8, 6, g.w - 16, g.h - 16, 14);
+    const double boxW = 328, boxH = 360;
+    Canvas c = stretchedCanvas(g.w, g.h, geo::kImageScale, boxW, boxH);
+    floatingPanel(c.cr(), c.width(), c.height(), 8, 6, boxW - 16, boxH - 16, 14);
     return c;
 }
 
@@ -126,19 +130,19 @@ Canvas panelBar() {
     return c;
 }
 
-// A full-width white row with a hairline under it.
-Canvas row(const std::string& path, Colour accent) {
+// A full-width white row with a hairline under it, drawn `boxH` dp tall.
+Canvas row(const std::string& path, Colour accent, double boxH) {
     const auto& g = geo::picture(path);
-    Canvas c = dpCanvas(g.w, g.h, geo::kImageScale);
+    Canvas c = stretchedCanvas(g.w, g.h, geo::kImageScale, g.w, boxH);
     cairo_t* cr = c.cr();
-    cairo_rectangle(cr, 0, 0, g.w, g.h);
-    verticalGradient(cr, 0, g.h, white, Colour::hex(0xFAFBFC));
+    cairo_rectangle(cr, 0, 0, g.w, boxH);
+    verticalGradient(cr, 0, boxH, white, Colour::hex(0xFAFBFC));
     cairo_fill(cr);
-    cairo_rectangle(cr, 0, g.h - 1, g.w, 1);
+    cairo_rectangle(cr, 0, boxH - 1, g.w, 1);
     setColour(cr, line);
     cairo_fill(cr);
     if (accent.a > 0) {
-        cairo_rectangle(cr, 0, 0, 4, g.h - 1);
+        cairo_rectangle(cr, 0, 0, 4, boxH - 1);
         setColour(cr, accent);
         cairo_fill(cr);
     }
@@ -166,12 +170,14 @@ Canvas entryField() {
     return c;
 }
 
+// The round set counter, drawn in a 300 dp square.
 Canvas setCircle() {
     const auto& g = geo::picture("images/circle.png");
-    Canvas c = dpCanvas(g.w, g.h, geo::kImageScale);
+    const double side = 300;
+    Canvas c = stretchedCanvas(g.w, g.h, geo::kImageScale, side, side);
     cairo_t* cr = c.cr();
-    const Vec2 centre{g.w / 2.0, g.h / 2.0 - 4};
-    const double r = g.w / 2.0 - 12;
+    const Vec2 centre{side / 2, side / 2 - 4};
+    const double r = side / 2 - 12;
     dropShadow(cr, c.width(), c.height(), [&](cairo_t* m) { circlePath(m, centre, r); }, 14, 0, 6, shadow.withAlpha(0.28));
     circlePath(cr, centre, r);
     cairo_pattern_t* p = cairo_pattern_create_radial(centre.x - r * 0.3, centre.y - r * 0.35, r * 0.1, centre.x, centre.y, r);
@@ -217,13 +223,14 @@ Canvas signInButton(const std::string& path, Press press) {
     return c;
 }
 
-// Frames: off (an empty box), on (a green box with a tick).
+// Frames: off (an empty box), on (a green box with a tick); each drawn in a 50 dp square.
 Canvas switchSheet() {
     const geo::Sheet& s = geo::switchSheet;
-    Canvas c = dpCanvas(s.frameW * s.columns, s.frameH * s.rows, s.scale);
+    const double frame = 50;
+    Canvas c = stretchedCanvas(s.frameW * s.columns, s.frameH * s.rows, s.scale, frame * s.columns, frame * s.rows);
     cairo_t* cr = c.cr();
     for (int f = 0; f < 2; ++f) {
-        const double x = f * s.frameW + 10, y = 10, side = 30, r = 8;
+        const double x = f * frame + 10, y = 10, side = 30, r = 8;
         dropShadow(cr, c.width(), c.height(), [&](cairo_t* m) { roundedRect(m, x, y, side, side, r); }, 3, 0, 1.2,
                    shadow.withAlpha(0.18));
         roundedRect(cr, x, y, side, side, r);
@@ -301,8 +308,8 @@ void addFramePieces(ImageJobs& jobs) {
     jobs.push_back({"images/cloudbg.png", cloudPanel});
     jobs.push_back({"images/popupbg.png", popupPanel});
     jobs.push_back({"images/panelbar.png", panelBar});
-    jobs.push_back({"images/needto.png", [] { return row("images/needto.png", green); }});
-    jobs.push_back({"images/programbg.png", [] { return row("images/programbg.png", white.withAlpha(0)); }});
+    jobs.push_back({"images/needto.png", [] { return row("images/needto.png", green, geo::picture("images/needto.png").h); }});
+    jobs.push_back({"images/programbg.png", [] { return row("images/programbg.png", white.withAlpha(0), 72); }});
     jobs.push_back({"images/enter_bg.png", entryField});
     jobs.push_back({"images/circle.png", setCircle});
     jobs.push_back({"images/googlebtn2.png", [] { return signInButton("images/googlebtn2.png", Press::Up); }});

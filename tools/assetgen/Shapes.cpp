@@ -10,6 +10,12 @@ Canvas dpCanvas(int wDp, int hDp, int scale) {
     return c;
 }
 
+Canvas stretchedCanvas(int wDp, int hDp, int scale, double boxW, double boxH) {
+    Canvas c = dpCanvas(wDp, hDp, scale);
+    cairo_scale(c.cr(), wDp / boxW, hDp / boxH);
+    return c;
+}
+
 void starPath(cairo_t* cr, Vec2 c, double outer, double inner, int points) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < 2 * points; ++i) {

@@ -8,6 +8,10 @@ namespace assetgen {
 
 // A canvas for a picture of w x h dp at `scale` px per dp, drawn in dp units.
 Canvas dpCanvas(int wDp, int hDp, int scale);
+// A canvas for a picture of w x h dp whose drawing is made in the dp units of a boxW x boxH
+// box stretched over it. A screen stretches a picture over the box it shows it in, so a
+// picture made larger than the box it was drawn for looks as it did on every screen.
+Canvas stretchedCanvas(int wDp, int hDp, int scale, double boxW, double boxH);
 
 void starPath(cairo_t* cr, Vec2 c, double outer, double inner, int points = 5);
 // A cloud whose bounding box is x, y, w, h (roughly 3:2).

@@ -9,7 +9,8 @@
 
 namespace assetgen::geometry {
 
-// Single pictures are drawn at 3 px per dp of the largest size a screen shows them at.
+// Single pictures are drawn at 3 px per dp of the largest size a screen shows them at, so
+// their copies at lower densities hold every box a screen at that density draws them in.
 inline constexpr int kImageScale = 3;
 // Animation sheets at 2 px per dp of their frames; every one stays within kMaxSheetSide.
 inline constexpr int kSheetScale = 2;
@@ -58,7 +59,7 @@ inline constexpr std::array<Sheet, app::warmup::exerciseCount> warmupSheets = []
 }();
 
 // Widget sheets: small, so drawn at the single pictures' density.
-inline constexpr Sheet switchSheet{"images/switch.png", 50, 50, 2, 1, 2, kImageScale};
+inline constexpr Sheet switchSheet{"images/switch.png", 52, 52, 2, 1, 2, kImageScale};
 inline constexpr Sheet stepperSheet{"images/widget-stepper.png", 110, 50, 5, 1, 5, kImageScale};
 
 struct Picture {
@@ -77,21 +78,21 @@ inline constexpr std::array<Picture, 24> framePictures{{
     {"images/play.png", 180, 180},
     {"images/btn-play.png", 42, 42},
     {"images/kubok.png", 128, 128},
-    {"images/popupbtn.png", 136, 52},
-    {"images/cloudbg.png", 328, 360},
+    {"images/popupbtn.png", 180, 56},  // taller only on the training end's two buttons
+    {"images/cloudbg.png", 360, 320},  // taller only under long texts and popups as tall as the screen allows
     {"images/popupbg.png", 360, 302},
     {"images/panelbar.png", 288, 148},
     {"images/needto.png", 360, 78},
-    {"images/programbg.png", 360, 72},
+    {"images/programbg.png", 360, 92},
     {"images/enter_bg.png", 240, 68},
-    {"images/circle.png", 300, 300},
+    {"images/circle.png", 316, 316},
     {"images/turn_ic.png", 96, 96},
     {"images/pmodel.png", 58, 58},
     {"images/best.png", 32, 32},
     {"images/total.png", 32, 32},
     {"images/sohr.png", 64, 64},
     {"images/zagr.png", 64, 64},
-    {"images/svist.png", 64, 64},
+    {"images/svist.png", 72, 72},
     {"images/googlebtn2.png", 156, 52},
     {"images/googlebtn.png", 156, 52},
 }};

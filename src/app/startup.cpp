@@ -121,6 +121,8 @@ void App::onSceneEntered(const std::string& name) {
     // game-services question it may ask waits until the first-launch guide is closed.
     if (!applicationStarted_) {
         applicationStarted_ = true;
+        // Readied behind the guide, so that it comes up at once when the guide closes.
+        if (ctx_->firstLaunch->isShown()) ctx_->gService->prepareStartQuestion();
         ctx_->firstLaunch->whenClosed([this] { ctx_->gService->onApplicationStart(); });
     }
     showDueReminder(name);

@@ -54,6 +54,8 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
         log_, options_.pictureCacheDir.empty() ? std::string() : options_.pictureCacheDir + "/first-frame-texts");
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
+    // Kept once what the first frame hid and what the app readies after it have been prepared.
+    fonts_->holdFirstFrame();
     renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,
                                            options_.assetDir, *fonts_, log_, options_.windowRenderer,
                                            options_.pictureCacheDir);
@@ -158,16 +160,32 @@ void Runtime::step() {
 void Runtime::runAfterFrame() {
     // Tasks asked for by these wait for the next frame.
     for (auto& task : std::exchange(afterFrame_, {})) task();
+    // The first frame's texts are kept with what was readied once it was shown.
+    if (holdingFirstFrameTexts_ && framesDrawn_ > 0) {
+        holdingFirstFrameTexts_ = false;
+        fonts_->releaseFirstFrame();
+    }
+}
+
+void Runtime::prepareAfterFrame(std::function<std::unique_ptr<DisplayObject>()> build) {
+    afterNextFrame([this, build = std::move(build)] {
+        fonts_->noteWithFirstFrame([&] {
+            if (const std::unique_ptr<DisplayObject> tree = build()) tree->prepare(*renderer_, Affine{});
+        });
+    });
+}
+
+void Runtime::prepareCovered() {
+    fonts_->noteWithFirstFrame([this] { stage_->prepareHidden(stage_->coverOf(*renderer_), *renderer_, Affine{}); });
 }
 
 namespace {
 
 // The pictures a screen shows once at rest: the scene sliding in counts at its place, and
 // what lies off the screen (a closed side menu) is left to load if it ever comes into view.
-// Those drawn before the cover at the start of `cover` (Group::coverOf) go to `hidden`.
+// Those drawn before the cover at the start of `cover` (Group::coverOf) do not show.
 void collectPictures(const DisplayObject& o, const Affine& parent, const DisplayObject* sceneView,
-                     const Renderer& r, std::span<const size_t> cover, std::vector<Renderer::Picture>& out,
-                     std::vector<Renderer::Picture>& hidden) {
+                     const Renderer& r, std::span<const size_t> cover, std::vector<Renderer::Picture>& out) {
     if (!o.visible || o.alpha <= 0.001f) return;
     Affine local = o.localTransform();
     if (&o == sceneView) local.tx = local.ty = 0;
@@ -179,13 +197,10 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Display
         p = Renderer::pictureFor(sprite->sheet(), sprite->localBox());
     } else if (o.isGroup()) {
         const auto& children = static_cast<const Group&>(o).children();
-        for (size_t i = 0; i < children.size(); ++i) {
-            if (cover.empty() || i > cover.front())
-                collectPictures(*children[i], world, sceneView, r, {}, out, hidden);
-            else if (i == cover.front())
-                collectPictures(*children[i], world, sceneView, r, cover.subspan(1), out, hidden);
-            else
-                collectPictures(*children[i], world, sceneView, r, {}, hidden, hidden);
+        for (size_t i = cover.empty() ? 0 : cover.front(); i < children.size(); ++i) {
+            const bool towardsCover = !cover.empty() && i == cover.front();
+            collectPictures(*children[i], world, sceneView, r,
+                            towardsCover ? cover.subspan(1) : std::span<const size_t>(), out);
         }
     }
     if (!p || r.isLoaded(*p)) return;
@@ -201,15 +216,12 @@ void Runtime::composeFrame() {
         // A new screen: decode its pictures together; later ones load as they are drawn.
         std::vector<Renderer::Picture> unloaded;
         const DisplayObject* sceneView = scenes_->current() ? &scenes_->current()->view() : nullptr;
-        std::vector<Renderer::Picture> hidden;
-        collectPictures(*stage_, Affine{}, sceneView, *renderer_, stage_->coverOf(*renderer_), unloaded, hidden);
+        const std::vector<size_t> cover = stage_->coverOf(*renderer_);
+        collectPictures(*stage_, Affine{}, sceneView, *renderer_, cover, unloaded);
         renderer_->prefetch(unloaded);
-        // What a cover hides is decoded, and kept, off this thread once the frame is shown,
-        // so that it is ready when the cover goes and at the next start.
-        if (!hidden.empty())
-            afterNextFrame([this, hidden = std::move(hidden)] {
-                for (const auto& picture : hidden) renderer_->decodeAhead(picture);
-            });
+        // What a cover hides is readied once the frame is shown, its pictures decoded and kept off
+        // this thread: ready when the cover goes, and at the next start.
+        if (!cover.empty()) afterNextFrame([this] { prepareCovered(); });
         prefetchPending_ = false;
     }
     if (changed_) scenes_->contentChanged();

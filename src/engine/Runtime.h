@@ -97,6 +97,12 @@ public:
     // what start-up decided.
     // What still waits when the runtime ends runs then, so a task uses nothing that ends sooner.
     void afterNextFrame(std::function<void()> task) { afterFrame_.push_back(std::move(task)); }
+    // Builds a display tree once the next frame is shown (as afterNextFrame) and readies what
+    // drawing it at the stage's origin would take: its lines rendered, its pictures decoded
+    // ahead (DisplayObject::prepare). The tree is dropped then, never shown; `build` may
+    // give none. Before the first frame's texts are kept, its lines are kept with them, so
+    // that a next start showing it first draws it as it stands.
+    void prepareAfterFrame(std::function<std::unique_ptr<DisplayObject>()> build);
 
     // One frame: time, timers, tweens, scene changes, deferred removals, drawing.
     void step();
@@ -128,6 +134,8 @@ private:
     void composeFrame();
     bool settled() const;
     void runAfterFrame();
+    // Readies what an opaque cover hides now (Group::prepareHidden), for when it goes.
+    void prepareCovered();
     int waitBeforeNextFrameMs(int64_t frameStartMs) const;
     void pumpSdlEvents(int waitMs);
 
@@ -156,6 +164,7 @@ private:
     bool dirty_ = true;    // a frame is to be drawn
     bool changed_ = true;  // since the last frame, something changed besides where sliding screens are
     bool prefetchPending_ = true;
+    bool holdingFirstFrameTexts_ = true;  // Fonts::holdFirstFrame until after the first frame's tasks
     bool mouseDown_ = false;
     uint64_t framesDrawn_ = 0;
     std::optional<int64_t> nextPictureChangeMs_;

@@ -2,6 +2,8 @@
 // that came due while the app was closed, and the game-services question.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
 #include "support/AppHarness.h"
@@ -81,4 +83,53 @@ TEST(GameServicesQuestion, WaitsUntilTheFirstLaunchGuideIsClosed) {
     EXPECT_FALSE(h.ctx().firstLaunch->isShown());
     EXPECT_TRUE(h.ctx().askPopup->isOnScreen());
     EXPECT_TRUE(h.shows(h.ctx().str("enable_gs")));
+}
+
+TEST(GameServicesQuestion, IsReadiedUnderTheGuideWithoutShowingOrStoringAnythingAndKeptForTheNextStart) {
+    struct Case {
+        const char* firstStart;
+        bool closesGuide;
+    } cases[] = {{"ends with the guide open", false}, {"closes the guide and leaves the question", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstStart);
+        std::filesystem::path dataDir;
+        {
+            AppHarness h;  // a new user: the guide opens over the home screen
+            h.keepDataDirectory();
+            dataDir = h.dataDirectory();
+            h.runtime().drawNow();  // the first frame: the question is readied once it is shown
+            h.advance(100);
+            ASSERT_TRUE(h.ctx().firstLaunch->isShown());
+            EXPECT_FALSE(h.ctx().askPopup->isOnScreen());
+            EXPECT_FALSE(h.shows(h.ctx().str("enable_gs")));
+            EXPECT_EQ(h.runtime().stage().overlayLayer().numChildren(), 1u) << "the guide alone";
+            EXPECT_EQ(h.setting("gameserv"), std::nullopt);
+            if (c.closesGuide) {
+                const size_t fontCalls = h.ctx().fonts().fontCalls();
+                const size_t decodes = h.runtime().renderer().decodesWaitedFor();
+                ASSERT_TRUE(h.tapText(h.ctx().str("ok")));
+                h.advance(100);
+                h.runtime().drawNow();
+                EXPECT_TRUE(h.ctx().askPopup->isOnScreen());
+                EXPECT_TRUE(h.shows(h.ctx().str("enable_gs")));
+                // Home beneath the guide and the question were readied: nothing is shaped or decoded now.
+                EXPECT_EQ(h.ctx().fonts().fontCalls(), fontCalls);
+                EXPECT_EQ(h.runtime().renderer().decodesWaitedFor(), decodes);
+                EXPECT_EQ(h.setting("gameserv"), std::nullopt);
+            }
+        }
+        // The next start shows home and the question first: from what the first start kept.
+        AppHarnessOptions again;
+        again.dataDir = dataDir;
+        AppHarness next(again);
+        next.runtime().drawNow();
+        EXPECT_FALSE(next.ctx().firstLaunch->isShown());
+        EXPECT_TRUE(next.ctx().askPopup->isOnScreen());
+        EXPECT_EQ(next.ctx().fonts().fontsOpened(), 0u);
+        EXPECT_EQ(next.ctx().fonts().fontCalls(), 0u);
+        EXPECT_EQ(next.runtime().renderer().decodesWaitedFor(), 0u);
+        ASSERT_TRUE(next.answerPopup(next.ctx().str("yes")));
+        EXPECT_EQ(next.setting("gameserv"), "true");
+        std::filesystem::remove_all(dataDir);
+    }
 }

@@ -970,6 +970,32 @@ TEST(Fonts, AStartShowingTheFirstFrameOfTheLastStartDrawsItsTextsWithoutOpeningA
     }
 }
 
+TEST(Fonts, AStartKeepsOnlyTheLinesItDrewSoTheNextReadsNoneItDoesNotShow) {
+    TempDir dir;
+    const std::filesystem::path kept = dir / "texts";
+    const Color red = Color::rgb(0xC01020);
+    {
+        // A first frame of two lines, such as a guide's shown once over the screen beneath.
+        platform::Log log(platform::Log::Echo::quiet);
+        Fonts fonts(log, kept.string());
+        Renderer r(RenderTarget::offscreen, 160, 40, "", "", fonts, log);
+        r.beginFrame(Color::rgb(0xEEEEEE), 0);
+        for (const char* line : {"Day 12", "Rest two days, then test again"}) {
+            fonts.measure("Roboto-Medium", 20, line);
+            r.drawTextLine(Affine{}, {2, 2}, "Roboto-Medium", 20, line, red, 1);
+        }
+        fonts.lineHeight("Roboto-Medium", 20);
+        r.endFrame();
+    }
+    const auto bothBytes = std::filesystem::file_size(kept);
+    const ShownLine second = showLine(kept, "Day 12", red);
+    EXPECT_EQ(second.fontsOpened, 0u);
+    EXPECT_LT(std::filesystem::file_size(kept), bothBytes) << "the line it did not draw is no longer kept";
+    const ShownLine third = showLine(kept, "Day 12", red);
+    EXPECT_EQ(third.fontsOpened, 0u);
+    EXPECT_TRUE(third.pixels == second.pixels);
+}
+
 TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {
     platform::Log log(platform::Log::Echo::quiet);
     Fonts fonts(log);
@@ -1155,3 +1181,102 @@ Runtime makeRuntime(fakes::VirtualClock& clock, platform::Log& log, const std::s
 }
 
 }  // namespace
+
+namespace {
+
+// A line of text and a picture, as a screen or a popup shows them on a 200 x 200 screen.
+std::unique_ptr<Group> buildReadied(Fonts& fonts) {
+    auto g = std::make_unique<Group>();
+    auto& line = g->add<Text>(fonts, "Rest two days",
+                              TextStyle{.font = "Roboto-Medium", .size = 20, .color = Color::rgb(0xC01020)});
+    line.setPosition(100, 30);
+    g->add<Image>(kBeneath[0], 90, 90).setPosition(100, 120);
+    return g;
+}
+
+std::vector<Color> screenPixels(Runtime& rt) {
+    std::vector<Color> pixels;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) pixels.push_back(rt.renderer().pixel(x, y));
+    return pixels;
+}
+
+}  // namespace
+
+TEST(Preparing, WhatIsReadiedWithTheFirstFrameIsDrawnWithoutFontsOrFilesThenAndAtTheNextStart) {
+    fakes::VirtualClock clock;
+    platform::Log log(platform::Log::Echo::quiet);
+    const auto handOver = [](Runtime& rt) { rt.prepareAfterFrame([&rt] { return buildReadied(rt.fonts()); }); };
+    struct Case {
+        const char* readied;
+        // The first start: frames, steps and what is readied, before `showInThisRun` puts the
+        // line and the picture on the screen.
+        std::function<void(Runtime&)> start;
+        size_t overlaid;  // what the first start put on the overlay layer: readying adds nothing
+        std::function<void(Runtime&)> showInThisRun;
+        bool readyInThisRun;  // the first start's frame that shows them then needs no font nor file
+        size_t fontsOpenedNext, decodesNext;  // what the next start, showing them first, needs
+    } cases[] = {
+        {"handed over once the first frame is shown",
+         [&](Runtime& rt) {
+             handOver(rt);
+             rt.drawNow();
+             rt.step();
+         },
+         0, [](Runtime& rt) { rt.stage().overlayLayer().insert(buildReadied(rt.fonts())); }, true, 0, 0},
+        {"hidden under a cover on the first frame",
+         [](Runtime& rt) {
+             rt.stage().sceneLayer().insert(buildReadied(rt.fonts()));
+             addCover(rt.stage());
+             rt.drawNow();
+             rt.step();
+         },
+         1, [](Runtime& rt) { rt.stage().overlayLayer().clear(); }, true, 0, 0},
+        {"handed over after a later frame: only the picture is kept",
+         [&](Runtime& rt) {
+             rt.drawNow();
+             rt.step();
+             handOver(rt);
+             rt.drawNow();
+             rt.step();
+         },
+         0, [](Runtime& rt) { rt.stage().overlayLayer().insert(buildReadied(rt.fonts())); }, true, 1, 0},
+        {"drawn on the second frame, before the first frame's work: later frames keep no texts",
+         [](Runtime& rt) {
+             rt.drawNow();
+             rt.stage().sceneLayer().insert(buildReadied(rt.fonts()));
+             rt.drawNow();
+             rt.step();
+         },
+         0, [](Runtime&) {}, false, 1, 0},
+    };
+    // How the line and the picture look drawn from the font and the file.
+    EngineHarness reference(200, 200);
+    reference.scene().insert(buildReadied(reference.fonts()));
+    reference.rt().drawNow();
+    const std::vector<Color> expected = screenPixels(reference.rt());
+    ASSERT_NE(std::count(expected.begin(), expected.end(), Color::rgb(0xEEEEEE)), std::ptrdiff_t(expected.size()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.readied);
+        TempDir cache;
+        {
+            Runtime rt = makeRuntime(clock, log, cache.path().string());
+            c.start(rt);
+            EXPECT_EQ(rt.stage().overlayLayer().numChildren(), c.overlaid);
+            c.showInThisRun(rt);
+            const size_t fontCalls = rt.fonts().fontCalls(), decodes = rt.renderer().decodesWaitedFor();
+            rt.drawNow();
+            EXPECT_TRUE(screenPixels(rt) == expected);
+            if (c.readyInThisRun) {
+                EXPECT_EQ(rt.fonts().fontCalls(), fontCalls);
+                EXPECT_EQ(rt.renderer().decodesWaitedFor(), decodes);
+            }
+        }
+        Runtime next = makeRuntime(clock, log, cache.path().string());
+        next.stage().sceneLayer().insert(buildReadied(next.fonts()));
+        next.drawNow();
+        EXPECT_TRUE(screenPixels(next) == expected);
+        EXPECT_EQ(next.fonts().fontsOpened(), c.fontsOpenedNext);
+        EXPECT_EQ(next.renderer().decodesWaitedFor(), c.decodesNext);
+    }
+}

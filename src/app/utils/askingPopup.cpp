@@ -38,12 +38,21 @@ void AskingPopup::build(Request request) {
         ctx_.log.line("ERROR! Text wasn't found");
         return;
     }
+    fill(open(), std::move(request));
+}
+
+std::unique_ptr<Group> AskingPopup::buildApart(std::string text, std::vector<std::string> labels) {
+    std::unique_ptr<Group> g = frame();
+    fill(*g, {std::move(text), std::move(labels), {}, std::nullopt});
+    return g;
+}
+
+void AskingPopup::fill(Group& g, Request request) {
     if (request.labels.empty()) request.labels.push_back(ctx_.str("ok"));
     const std::string& text = *request.text;
     const float dp = ctx_.dp;
     const bool longText = text.size() >= kLongPanelBytes;
 
-    Group& g = open();
     const float panelW = ctx_.W - ctx_.marginAlert;
     const float panelH = (longText ? 352 : 240) * dp;
     auto& panel = g.add<Image>("images/cloudbg.png", panelW, panelH);

@@ -29,6 +29,9 @@ public:
     // is dropped, and a question still waiting then is never shown.
     void show(std::optional<std::string> text, std::vector<std::string> labels, const engine::DisplayObject& owner,
               PopupListener listener);
+    // The popup `show` would put up for this question, built apart, on no stage: no answer
+    // can come from it. For readying what drawing the question takes before it is asked.
+    std::unique_ptr<engine::Group> buildApart(std::string text, std::vector<std::string> labels);
 
 private:
     struct Request {
@@ -40,6 +43,8 @@ private:
     };
     void request(Request request);
     void build(Request request);
+    // Lays the question out in `g`, a frame (PopupFrame::open or frame).
+    void fill(engine::Group& g, Request request);
     void closed() override;
 
     std::optional<Request> pending_;

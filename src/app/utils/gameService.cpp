@@ -23,8 +23,22 @@ void GameService::onApplicationStart() {
         signIn();
 }
 
+void GameService::prepareStartQuestion() {
+    if (gameserv_) return;
+    ctx_.runtime.prepareAfterFrame([this, alive = std::weak_ptr<int>(life_)]() -> std::unique_ptr<engine::DisplayObject> {
+        if (alive.expired()) return nullptr;
+        Question q = enablingQuestion();
+        return ctx_.askPopup->buildApart(std::move(q.text), std::move(q.labels));
+    });
+}
+
+GameService::Question GameService::enablingQuestion() const {
+    return {ctx_.str("enable_gs"), {ctx_.str("no"), ctx_.str("yes")}};
+}
+
 void GameService::askEnabling(bool atStart) {
-    ctx_.askPopup->show(ctx_.str("enable_gs"), {ctx_.str("no"), ctx_.str("yes")},
+    Question q = enablingQuestion();
+    ctx_.askPopup->show(std::move(q.text), std::move(q.labels),
                         [this, atStart](const PopupAnswer& answer) {
                             const bool value = answer.index == 2;
                             // At start the row is created; later answers change it (and

@@ -20,6 +20,10 @@ public:
 
     // Reacts to the platform's application-start event: asks once, or signs in.
     void onApplicationStart();
+    // While the start's question waits (under the rules guide), readies it once the frame is
+    // shown, unless an answer was stored: it then comes up at once, and the next start finds
+    // its texts and pictures kept. Nothing is shown or stored by it.
+    void prepareStartQuestion();
     void unlockAchievement(const std::string& achievementId);
     // Submits the score (a number or numeric text) to the app's one leaderboard;
     // a leaderboard id passed in is not used.
@@ -34,6 +38,11 @@ public:
     bool enabled() const { return gameserv_.value_or(false); }
 
 private:
+    struct Question {
+        std::string text;
+        std::vector<std::string> labels;
+    };
+    Question enablingQuestion() const;
     void askEnabling(bool atStart);
     void signIn();
 

@@ -11,12 +11,17 @@ PopupFrame::~PopupFrame() {
     if (auto* g = group_.get()) g->removeSelf();
 }
 
-engine::Group& PopupFrame::open() {
-    if (auto* old = group_.get()) old->removeSelf();
-    auto& g = ctx_.runtime.stage().overlayLayer().add<engine::Group>();
-    auto& dim = g.add<engine::Rect>(ctx_.W, ctx_.H, engine::Color{0, 0, 0, 204});
+std::unique_ptr<engine::Group> PopupFrame::frame() const {
+    auto g = std::make_unique<engine::Group>();
+    auto& dim = g->add<engine::Rect>(ctx_.W, ctx_.H, engine::Color{0, 0, 0, 204});
     dim.setAnchor(0, 0);
     dim.onTouch = [](const engine::TouchEvent&) { return true; };
+    return g;
+}
+
+engine::Group& PopupFrame::open() {
+    if (auto* old = group_.get()) old->removeSelf();
+    auto& g = static_cast<engine::Group&>(ctx_.runtime.stage().overlayLayer().insert(frame()));
     group_ = g.ref(&g);
     // The app's question stays above a screen's popup that opens after it: it is
     // answered first, and a message about the store is never hidden under the popup.

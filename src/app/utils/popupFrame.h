@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 protected:
     // Builds the dim layer and returns the group to fill.
     engine::Group& open();
+    // The group open() puts up, with its dim layer, on no stage: a popup built apart.
+    std::unique_ptr<engine::Group> frame() const;
     void close();
     // The answer buttons of a small popup (112 × 42 dp, 14 dp labels), their centres at
     // centreY: one centred, or two standing 65 dp in from the left and right edges.

@@ -74,6 +74,9 @@ public:
     virtual bool opaqueOverBox() const { return false; }
 
     virtual void draw(Renderer& renderer, const Affine& world, float alpha) const;
+    // Readies what drawing it at `world` would take (its lines rendered, its pictures decoded
+    // ahead at their drawn size) without drawing anything.
+    virtual void prepare(Renderer& /*renderer*/, const Affine& /*world*/) const {}
 
     void setPosition(float px, float py) { x = px; y = py; }
     void setAnchor(float ax, float ay) { anchorX = ax; anchorY = ay; }

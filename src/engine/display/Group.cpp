@@ -99,4 +99,26 @@ void Group::draw(Renderer& renderer, const Affine& world, float parentAlpha) con
     drawFrom({}, renderer, world, parentAlpha);
 }
 
+void Group::prepare(Renderer& renderer, const Affine& world) const {
+    if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
+    for (const auto& child : children_)
+        if (child->visible && child->alpha > 0.001f) child->prepare(renderer, world * child->localTransform());
+    if (clipChildren) renderer.popClip();
+}
+
+void Group::prepareHidden(std::span<const size_t> cover, Renderer& renderer, const Affine& world) const {
+    if (cover.empty() || cover.front() >= children_.size()) return;
+    if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
+    for (size_t i = 0; i <= cover.front(); ++i) {
+        const DisplayObject& child = *children_[i];
+        if (!child.visible || child.alpha <= 0.001f) continue;
+        const Affine placed = world * child.localTransform();
+        if (i < cover.front())
+            child.prepare(renderer, placed);
+        else if (child.isGroup())
+            static_cast<const Group&>(child).prepareHidden(cover.subspan(1), renderer, placed);
+    }
+    if (clipChildren) renderer.popClip();
+}
+
 }  // namespace engine

@@ -37,6 +37,7 @@ public:
     bool isGroup() const override { return true; }
     bool hitsLocal(Vec2 local) const override;
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    void prepare(Renderer& renderer, const Affine& world) const override;
 
     // Whether the children are drawn as they stand, each over the ones before, unclipped:
     // then nothing of what an opaque child covers shows.
@@ -47,6 +48,8 @@ public:
     // Draws the children from the cover at the start of `cover` on, and inside it likewise;
     // all of them when `cover` is empty.
     void drawFrom(std::span<const size_t> cover, Renderer& renderer, const Affine& world, float alpha) const;
+    // Prepares what drawFrom leaves out: the children drawn before the cover, and inside it likewise.
+    void prepareHidden(std::span<const size_t> cover, Renderer& renderer, const Affine& world) const;
 
 private:
     std::vector<std::unique_ptr<DisplayObject>> children_;

@@ -19,6 +19,7 @@ public:
     std::optional<Color> tint;
 
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    void prepare(Renderer& renderer, const Affine& world) const override;
 };
 
 }  // namespace engine

@@ -79,4 +79,8 @@ void Sprite::draw(Renderer& renderer, const Affine& world, float alpha) const {
     renderer.drawSheetFrame(world, localBox(), sheet_, frameAt(renderer.frameTimeMs()), alpha);
 }
 
+void Sprite::prepare(Renderer& renderer, const Affine& world) const {
+    if (!renderer.outsideView(world, localBox())) renderer.decodeAhead(Renderer::pictureFor(sheet_, localBox()));
+}
+
 }  // namespace engine

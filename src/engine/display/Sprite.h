@@ -47,6 +47,7 @@ public:
 
     const ImageSheet& sheet() const { return sheet_; }
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    void prepare(Renderer& renderer, const Affine& world) const override;
 
 private:
     int64_t startTime(int64_t now) const;

@@ -39,24 +39,35 @@ void Text::layout() {
     name = text_;
 }
 
-void Text::draw(Renderer& renderer, const Affine& world, float alpha) const {
+template <class Each>
+void Text::eachDrawnLine(const Renderer& renderer, const Affine& world, Each each) const {
     const Bounds box = localBox();
     // A text out of view (a chart's far points) is neither rendered into letters nor drawn.
     if (renderer.outsideView(world, {box.xMin, box.yMin - 1, box.xMax, box.yMax + 1})) return;
-    const int px = static_cast<int>(std::lround(style_.size));
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         float left = box.xMin;
         if (style_.align == TextAlign::center) left = box.xMin + (width - lineWidths_[i]) / 2;
         if (style_.align == TextAlign::right) left = box.xMax - lineWidths_[i];
         const float top = box.yMin + float(lineHeight_) * float(i);
-        if (style_.embossed) {
-            // A light copy one pixel below lifts the letters off the panel.
-            renderer.drawTextLine(world, {left, top + 1}, style_.font, px, lines_[i], Color{255, 255, 255, 140},
-                                  alpha);
-        }
-        renderer.drawTextLine(world, {left, top}, style_.font, px, lines_[i], style_.color, alpha);
+        // A light copy one pixel below lifts the letters off the panel.
+        if (style_.embossed) each(Vec2{left, top + 1}, lines_[i], Color{255, 255, 255, 140});
+        each(Vec2{left, top}, lines_[i], style_.color);
     }
+}
+
+void Text::draw(Renderer& renderer, const Affine& world, float alpha) const {
+    const int px = static_cast<int>(std::lround(style_.size));
+    eachDrawnLine(renderer, world, [&](Vec2 topLeft, const std::string& line, Color color) {
+        renderer.drawTextLine(world, topLeft, style_.font, px, line, color, alpha);
+    });
+}
+
+void Text::prepare(Renderer& renderer, const Affine& world) const {
+    const int px = static_cast<int>(std::lround(style_.size));
+    eachDrawnLine(renderer, world, [&](Vec2, const std::string& line, Color color) {
+        renderer.prepareTextLine(style_.font, px, line, color);
+    });
 }
 
 }  // namespace engine

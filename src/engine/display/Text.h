@@ -36,9 +36,14 @@ public:
     int lineHeight() const { return lineHeight_; }
 
     void draw(Renderer& renderer, const Affine& world, float alpha) const override;
+    void prepare(Renderer& renderer, const Affine& world) const override;
 
 private:
     void layout();
+    // Calls `each(topLeft, line, colour)` for every line drawn at `world`, the light copy
+    // under an embossed line first; nothing when the text is out of view.
+    template <class Each>
+    void eachDrawnLine(const Renderer& renderer, const Affine& world, Each each) const;
 
     Fonts& fonts_;
     std::string text_;

@@ -949,6 +949,7 @@ Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) 
             adopt(picture, ahead->second.get());
             ahead_.erase(ahead);
         } else if (!adoptKept(picture, index)) {
+            ++decodesWaitedFor_;
             adopt(picture, decode(picture, index));
         }
         found = pictures_.find(picture);
@@ -959,6 +960,7 @@ Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) 
         // From the picture cache; should that fail, the file is decoded again and every missing frame made.
         finishKeeping(picture);
         if (std::optional<Texture> kept = keptTexture(picture, index)) return &(frames[index] = *kept);
+        ++decodesWaitedFor_;
         Decoded d = decode(picture, index, Missing::whole);
         for (size_t i = 0; i < d.frames.size(); ++i) {
             if (d.frames[i] && i < frames.size() && !frames[i].present()) frames[i] = makeTexture(d.frames[i]);
@@ -996,6 +998,7 @@ void Renderer::prefetch(const std::vector<Picture>& pictures) {
             std::find(todo.begin(), todo.end(), p) == todo.end())
             todo.push_back(p);
     if (todo.size() < 2) return;
+    decodesWaitedFor_ += todo.size();
     // The frame waits for the slowest decode: the largest ones start first, and each thread
     // takes the next picture when it is done, this one too.
     std::vector<std::pair<int64_t, Picture>> byWork;
@@ -1129,6 +1132,17 @@ void Renderer::drawSheetFrame(const Affine& world, const Bounds& box, const Imag
 
 void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
                             const std::string& text, Color color, float alpha) {
+    Texture& t = textLine(font, sizePx, text, color);
+    if (!t.present()) return;
+    drawTexture(t, world, {topLeft.x, topLeft.y, topLeft.x + float(t.w), topLeft.y + float(t.h)}, std::nullopt,
+                Color{}, alpha);
+}
+
+void Renderer::prepareTextLine(const std::string& font, int sizePx, const std::string& text, Color color) {
+    textLine(font, sizePx, text, color);
+}
+
+Renderer::Texture& Renderer::textLine(const std::string& font, int sizePx, const std::string& text, Color color) {
     const uint32_t rgba = uint32_t(color.r) << 24 | uint32_t(color.g) << 16 | uint32_t(color.b) << 8 | color.a;
     const auto key = std::make_tuple(font, sizePx, text, rgba);
     auto it = textLines_.find(key);
@@ -1152,10 +1166,7 @@ void Renderer::drawTextLine(const Affine& world, Vec2 topLeft, const std::string
         }
         it = textLines_.emplace(key, t).first;
     }
-    Texture& t = it->second;
-    if (!t.present()) return;
-    drawTexture(t, world, {topLeft.x, topLeft.y, topLeft.x + float(t.w), topLeft.y + float(t.h)}, std::nullopt,
-                Color{}, alpha);
+    return it->second;
 }
 
 }  // namespace engine

@@ -80,6 +80,9 @@ public:
     void drawSheetFrame(const Affine& world, const Bounds& box, const ImageSheet& sheet, int frame, float alpha);
     void drawTextLine(const Affine& world, Vec2 topLeft, const std::string& font, int sizePx,
                       const std::string& text, Color color, float alpha);
+    // Renders the line as drawTextLine would, without drawing it: a frame that draws it then
+    // takes it as it is.
+    void prepareTextLine(const std::string& font, int sizePx, const std::string& text, Color color);
 
     // A picture as a screen draws it: the file, and the pixel size of the box it
     // fills (a sheet: of one frame). Pictures are decoded once per drawn size and
@@ -101,6 +104,9 @@ public:
     // loaded nor kept in the picture cache: the frame that draws it takes what was decoded.
     void decodeAhead(const Picture& picture);
     bool isLoaded(const Picture& picture) const { return pictures_.count(picture) > 0; }
+    // Pictures decoded from their files while a frame waited (neither kept in the picture
+    // cache nor decoded ahead), so far.
+    size_t decodesWaitedFor() const { return decodesWaitedFor_; }
 
     // Bytes of the decoded pictures held now, and what they would take at the
     // largest size each was drawn with so far.
@@ -147,6 +153,8 @@ private:
     using Frames = std::vector<Texture>;
     // The texture of one frame (0 for a plain picture), made now if need be; none when unreadable.
     Texture* frameTexture(const Picture& picture, size_t index);
+    // The rendered line, rendered now if need be (not present when no font can draw it).
+    Texture& textLine(const std::string& font, int sizePx, const std::string& text, Color color);
     struct Decoded {
         std::vector<SDL_Surface*> frames;  // null: a frame left in the picture cache
         bool kept = false;                 // every frame of the picture is in the picture cache
@@ -220,6 +228,7 @@ private:
     std::vector<Picture> toKeep_;                 // sheets to keep once the frame is shown
     std::map<Picture, std::future<void>> keeping_;  // sheets being written to the picture cache
     std::map<Picture, std::future<Decoded>> ahead_;  // pictures decoding for a coming frame
+    size_t decodesWaitedFor_ = 0;
 };
 
 }  // namespace engine

@@ -106,7 +106,10 @@ char32_t nextCharacter(const std::string& s, size_t& at) {
 }  // namespace
 
 Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
-    : log_(log), keptTextsFile_(std::move(keptTextsFile)), makingFirstFrame_(!keptTextsFile_.empty()) {
+    : log_(log),
+      keptTextsFile_(std::move(keptTextsFile)),
+      makingFirstFrame_(!keptTextsFile_.empty()),
+      firstFrameKeepsTexts_(makingFirstFrame_) {
     if (!keptTextsFile_.empty()) readKept();
 }
 
@@ -165,6 +168,7 @@ void Fonts::require(const std::string& fontName) {
 }
 
 TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
+    ++fontCalls_;
     sizePx = std::max(1, sizePx);
     if (auto it = open_.find(fontName); it != open_.end()) {
         OpenFont& open = it->second;
@@ -270,12 +274,14 @@ int Fonts::lineHeight(const std::string& fontName, int sizePx) {
     const auto kept = kept_.lineHeights.find(key);
     const bool made = kept == kept_.lineHeights.end();
     int height = 0;
-    if (made) {
+    if (!made) {
+        height = kept->second;
+    } else if (const auto known = lineHeights_.find(key); known != lineHeights_.end()) {
+        height = known->second;
+    } else {
         TTF_Font* f = font(fontName, sizePx);
         if (!f) return sizePx;
-        height = ttf_->fontLineSkip(f);
-    } else {
-        height = kept->second;
+        height = lineHeights_[key] = ttf_->fontLineSkip(f);
     }
     if (makingFirstFrame_) {
         noteUse(fontName, made);
@@ -313,9 +319,28 @@ void Fonts::noteUse(const std::string& fontName, bool made) {
 }
 
 void Fonts::keepFirstFrame() {
-    if (!makingFirstFrame_) return;
+    if (!firstFrameKeepsTexts_ || firstFrameShown_) return;
+    firstFrameShown_ = true;
     makingFirstFrame_ = false;
-    if (firstFrameMadeSomething_) {
+    if (!held_) writeFirstFrame();
+}
+
+void Fonts::releaseFirstFrame() {
+    held_ = false;
+    if (firstFrameShown_ && firstFrameKeepsTexts_) writeFirstFrame();
+}
+
+void Fonts::noteWithFirstFrame(const std::function<void()>& ask) {
+    const bool noting = std::exchange(makingFirstFrame_, firstFrameKeepsTexts_);
+    ask();
+    makingFirstFrame_ = noting && firstFrameKeepsTexts_;
+}
+
+void Fonts::writeFirstFrame() {
+    firstFrameKeepsTexts_ = makingFirstFrame_ = false;
+    // Kept lines this start did not draw (a guide shown only once) would only slow the next
+    // start down reading them: the file then holds what this one asked for.
+    if (firstFrameMadeSomething_ || !kept_.letters.empty()) {
         for (auto& [fontName, fileStamp] : firstFrame_.fontStamps) fileStamp = stamp(fontName);
         if (!writeKeptTexts(keptTextsFile_, firstFrame_))
             log_.line("fonts: cannot keep the first frame's texts in " + keptTextsFile_);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -55,10 +56,20 @@ public:
     // Called once the first frame is shown: keeps what it asked for, if any of it
     // was not kept already. Later frames keep nothing.
     void keepFirstFrame();
+    // Until released, keepFirstFrame only ends the first frame (what frames ask for from then
+    // on is not noted) and the texts are kept when released instead, with what was asked for
+    // meanwhile inside noteWithFirstFrame: what comes after the first frame, readied for the next start.
+    void holdFirstFrame() { held_ = true; }
+    void releaseFirstFrame();
+    // Runs `ask`, noting what it asks for with the first frame's texts while they are not kept yet.
+    void noteWithFirstFrame(const std::function<void()>& ask);
     // Font files opened so far.
     size_t fontsOpened() const { return open_.size(); }
     // Texts shaped to measure them so far.
     size_t textsShaped() const { return textsShaped_; }
+    // Times a font was set to work (measuring, a line height, drawing a line): what was kept
+    // or measured before needs none.
+    size_t fontCalls() const { return fontCalls_; }
 
 private:
     // The font, set to `sizePx` until a later call asks for another size of it.
@@ -78,6 +89,8 @@ private:
     void readKept();
     // Notes a font's use for the first frame; `made` when it was not kept already.
     void noteUse(const std::string& fontName, bool made);
+    // Writes what the first frame and what was readied with it asked for; nothing is noted after.
+    void writeFirstFrame();
 
     platform::Log& log_;
     const platform::TtfLibrary* ttf_ = nullptr;  // opened with the first font
@@ -96,13 +109,19 @@ private:
     // Advances by font and size: what wrapping estimates a line's width with before it
     // measures the line whole.
     std::unordered_map<std::string, Advances> advances_;
+    // Line heights asked for so far, by font and pixel size: each would set the font to its size.
+    std::unordered_map<std::string, int> lineHeights_;
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system
     std::string keptTextsFile_;
     KeptTexts kept_;        // read from the file at the start
     KeptTexts firstFrame_;  // what the first frame asks for, while it is made
-    bool makingFirstFrame_ = true;
+    bool makingFirstFrame_ = true;          // what is asked for now is noted
+    bool firstFrameKeepsTexts_ = true;      // the first frame's texts are still to be written
+    bool firstFrameShown_ = false;
+    bool held_ = false;                     // holdFirstFrame
     bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
     size_t textsShaped_ = 0;
+    size_t fontCalls_ = 0;
 };
 
 }  // namespace engine

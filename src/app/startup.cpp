@@ -63,6 +63,14 @@ void App::start() {
     store_->setWriteFailureHandler([this](StoreProblem problem) { storeMessages_->writeFailed(problem); });
     store_->setReadFailureHandler([this](StoreProblem problem) { storeMessages_->readFailed(problem); });
 
+    // 8-10. Content area, device class and layout values, known before the store is
+    // filled so that a new user's guide can start decoding its figure meanwhile.
+    ctx_->W = runtime_.width();
+    ctx_->H = runtime_.height();
+    ctx_->centerX = ctx_->W / 2;
+    ctx_->centerY = ctx_->H / 2;
+    decideDeviceClass();
+
     // 4-5 and 12. The tables and the rows that must exist from the first run on;
     // nothing is written into a store that could not be opened.
     if (store_->isOpen()) prepareStore(languageForLocale(platform_.device->locale().language), opened.created);
@@ -72,13 +80,6 @@ void App::start() {
     ctx_->localize = std::make_unique<Localize>(options_.assetDir, ctx_->CURRENT_LANGUAGE, log_);
     ctx_->gService = std::make_unique<GameService>(*ctx_);
 
-    // 8-10. Content area, device class and layout values.
-    ctx_->W = runtime_.width();
-    ctx_->H = runtime_.height();
-    ctx_->centerX = ctx_->W / 2;
-    ctx_->centerY = ctx_->H / 2;
-    decideDeviceClass();
-
     // 11. Hardware keys.
     runtime_.setKeyHandler([this](const engine::KeyEvent& e) { return handleHardwareKey(*ctx_, e); });
 
@@ -87,8 +88,7 @@ void App::start() {
     ctx_->rate = std::make_unique<Rate>(*ctx_);
     ctx_->cloud = std::make_unique<CloudService>(*ctx_);
 
-    // 14. The first scene, without a transition; a new user's guide over it is made ready meanwhile.
-    ctx_->firstLaunch->prepare();
+    // 14. The first scene, without a transition.
     registerScenes(runtime_.scenes(), *ctx_);
     runtime_.scenes().setEnteredListener([this](const std::string& name) { onSceneEntered(name); });
     ctx_->reopenStore = [this] { reopenStore(); };
@@ -182,6 +182,8 @@ void App::prepareStore(const std::string& language, bool newStore) {
     const bool home = opensOnHome();
     // A new store has a new user, whom the home screen shows the guide: its row too.
     const bool guide = home && newStore;
+    // The guide's figure, the slowest picture of its first frame, decodes while the store is filled.
+    if (guide) ctx_->firstLaunch->prepare();
     // A new store's first commit is made durable once the first frame is shown.
     store_->deferFirstCommitDurability();
     const bool made = store_->createTables([&language, home, guide](Batch& batch) {

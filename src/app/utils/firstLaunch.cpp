@@ -37,9 +37,7 @@ void FirstLaunch::show() {
     build();
 }
 
-void FirstLaunch::prepare() {
-    if (due_) ctx_.runtime.renderer().decodeAhead(pushupAnimationPicture(ctx_));
-}
+void FirstLaunch::prepare() { ctx_.runtime.renderer().decodeAhead(pushupAnimationPicture(ctx_)); }
 
 void FirstLaunch::build() {
     const float dp = ctx_.dp;

@@ -26,8 +26,9 @@ public:
     // store's first rows, and the next show() opens the guide without writing it again.
     void markDue() { due_ = true; }
     bool isDue() const { return due_; }
-    // When the guide is due, starts decoding its figure, the slowest of its first frame's
-    // pictures, while the screen under it is built.
+    // Starts decoding the guide's figure, the slowest of its first frame's pictures, while
+    // the store is filled and the screen under the guide is built; called when a new user's
+    // guide is about to be due.
     void prepare();
     // Runs `then` once the guide has closed, or at once when it is not shown: what
     // asks the user something at start must not be hidden under it.

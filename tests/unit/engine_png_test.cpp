@@ -39,11 +39,11 @@ SDL_Surface* throughSdlImage(const fs::path& file) {
 }
 
 // The top `rows` rows of a surface, as a surface of their own.
-SDL_Surface* topRows(SDL_Surface* s, int rows) {
-    SDL_Surface* top = SDL_CreateRGBSurfaceWithFormat(0, s->w, rows, 32, s->format->format);
+SDL_Surface* topLeft(SDL_Surface* s, int rows, int columns) {
+    SDL_Surface* top = SDL_CreateRGBSurfaceWithFormat(0, columns, rows, 32, s->format->format);
     for (int y = 0; y < rows; ++y)
         std::memcpy(static_cast<uint8_t*>(top->pixels) + y * top->pitch, static_cast<uint8_t*>(s->pixels) + y * s->pitch,
-                    size_t(s->w) * 4);
+                    size_t(columns) * 4);
     return top;
 }
 
@@ -226,29 +226,34 @@ TEST(PngFile, OtherKindsAndDamagedFilesAreLeftToTheGeneralLoader) {
     }
 }
 
-TEST(PngFile, TheTopBandsOfAPictureReadAsThoseRowsOfTheWholePicture) {
+TEST(PngFile, TheTopLeftBandsOfAPictureReadAsThosePixelsOfTheWholePicture) {
     // Random samples under every filter in turn, and two generated pictures.
     const uint32_t width = 33, height = 40;
     const std::vector<uint8_t> rows = randomFilteredRows(width, height, 4, 11);
     TempDir dir;
     const fs::path random4 = dir / "random.png";
     writeBytes(random4, pngOf(width, height, 6, rows));
+    const fs::path sheet = assetDir() / "images/pushups/2.png", header = assetDir() / "images/header.png";
     struct Case {
         fs::path file;
-        uint32_t parts, whole;
+        uint32_t parts, whole, leftParts = 1, across = 1;
     } cases[] = {
-        {random4, 1, 4}, {random4, 3, 4}, {random4, 4, 4}, {random4, 1, 40}, {random4, 7, 8},
-        {assetDir() / "images/pushups/2.png", 1, 4}, {assetDir() / "images/pushups/2.png", 3, 4},
-        {assetDir() / "images/header.png", 1, 2},  // RGB
+        {random4, 1, 4},       {random4, 3, 4},       {random4, 4, 4},      {random4, 1, 40},
+        {random4, 7, 8},       {random4, 1, 4, 1, 3}, {random4, 4, 4, 2, 3}, {random4, 1, 40, 1, 33},
+        {random4, 3, 4, 3, 3}, {random4, 1, 8, 10, 11},
+        {sheet, 1, 4},         {sheet, 3, 4},         {sheet, 1, 4, 1, 2},  {sheet, 2, 4, 1, 2},
+        {header, 1, 2},        {header, 1, 2, 1, 4},  // RGB
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.parts) + " of " + std::to_string(c.whole));
+        SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.parts) + " of " + std::to_string(c.whole) +
+                     ", " + std::to_string(c.leftParts) + " of " + std::to_string(c.across));
         SDL_Surface* all = decodePlainPng(c.file.string());
-        SDL_Surface* top = decodePlainPngTop(c.file.string(), c.parts, c.whole);
+        SDL_Surface* top = decodePlainPngTop(c.file.string(), c.parts, c.whole, c.leftParts, c.across);
         ASSERT_NE(all, nullptr);
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->format->format, Uint32(SDL_PIXELFORMAT_ARGB8888));
-        SDL_Surface* expected = topRows(all, int(all->h / c.whole * c.parts));
+        SDL_Surface* expected =
+            topLeft(all, int(all->h / c.whole * c.parts), int(all->w / c.across * c.leftParts));
         EXPECT_EQ(difference(top, expected), "");
         SDL_FreeSurface(expected);
         SDL_FreeSurface(top);
@@ -288,12 +293,16 @@ TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
     struct Case {
         const char* what;
         fs::path file;
-        uint32_t parts, whole;
+        uint32_t parts, whole, leftParts = 1, across = 1;
     } cases[] = {
         {"bands that do not split the height", picture, 1, 3},
         {"no band", picture, 0, 4},
         {"more bands than the whole", picture, 5, 4},
         {"a whole of no bands", picture, 1, 0},
+        {"column bands that do not split the width", picture, 1, 2, 1, 2},
+        {"no column band", picture, 1, 2, 0, 3},
+        {"more column bands than across", picture, 1, 2, 4, 3},
+        {"a width of no column bands", picture, 1, 2, 1, 0},
         {"data that ends within the band", cut, 1, 2},
         {"a compression other than deflate", withHeader("stored.png", 0x77, checked(0x77, 0x80)), 1, 2},
         {"a preset dictionary", withHeader("dictionary.png", 0x78, checked(0x78, 0xA0)), 1, 2},
@@ -307,7 +316,7 @@ TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SDL_Surface* s = decodePlainPngTop(c.file.string(), c.parts, c.whole);
+        SDL_Surface* s = decodePlainPngTop(c.file.string(), c.parts, c.whole, c.leftParts, c.across);
         EXPECT_EQ(s, nullptr);
         SDL_FreeSurface(s);
     }

@@ -250,7 +250,8 @@ bool inflateStart(const std::vector<uint8_t>& compressed, uint8_t* out, size_t b
 
 SDL_Surface* decodePlainPng(const std::string& path) { return decodePlainPngTop(path, 1, 1); }
 
-SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t whole) {
+SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t whole, uint32_t leftParts,
+                               uint32_t across) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
     if (size <= 0) return nullptr;
@@ -260,6 +261,7 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     std::vector<uint8_t> compressed;
     if (!readChunks(file, h, compressed)) return nullptr;
     if (whole == 0 || parts == 0 || parts > whole || h.height % whole != 0) return nullptr;
+    if (across == 0 || leftParts == 0 || leftParts > across || h.width % across != 0) return nullptr;
     const uint32_t height = h.height / whole * parts;
 
     const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp;
@@ -289,6 +291,9 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
 
     uint8_t* raw = buffer.get();
     const size_t w = h.width;
+    // The pixels read: a filter takes a sample from the left of it or above it, never from
+    // its right, so the left part of each row is undone from the left parts alone.
+    const size_t readW = w / across * leftParts, readBytes = readW * bpp;
     const auto row = [&](size_t y) { return raw + y * (rowBytes + 1) + 1; };
     const auto pixels = [&](size_t y) { return raw + y * w * 4; };
     const std::vector<uint8_t> zeros(rowBytes, 0);
@@ -296,13 +301,14 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     // the buffer, so each row goes once the row below it has been undone, while it is
     // still in the cache; RGB pixels only move towards its end, so they go last to first.
     for (size_t y = 0; y < height; ++y) {
-        if (!unfilter(row(y)[-1], row(y), y > 0 ? row(y - 1) : zeros.data(), rowBytes, bpp)) return nullptr;
-        if (bpp == 4 && y > 0) rgbaToArgb(row(y - 1), pixels(y - 1), w);
+        if (!unfilter(row(y)[-1], row(y), y > 0 ? row(y - 1) : zeros.data(), readBytes, bpp)) return nullptr;
+        if (bpp == 4 && y > 0) rgbaToArgb(row(y - 1), pixels(y - 1), readW);
     }
-    if (bpp == 4) rgbaToArgb(row(height - 1), pixels(height - 1), w);
+    if (bpp == 4) rgbaToArgb(row(height - 1), pixels(height - 1), readW);
     else
-        for (size_t y = height; y-- > 0;) rgbToArgb(row(y), pixels(y), w);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(h.width), int(height), 32, int(h.width) * 4,
+        for (size_t y = height; y-- > 0;) rgbToArgb(row(y), pixels(y), readW);
+    // Rows keep the whole width apart: the surface's rows are the left parts of the picture's.
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(readW), int(height), 32, int(w) * 4,
                                                           SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
     // The surface frees the pixels with itself.

@@ -733,14 +733,13 @@ SDL_Surface* readFile(const std::string& path) {
 // file inflated only down to the frame's row of frames; null when that cannot be done.
 SDL_Surface* decodeFrameAlone(const std::string& file, const Renderer::Picture& p, size_t frame) {
     if (p.columns <= 0 || p.rows <= 0 || p.frames > p.columns * p.rows || frame >= size_t(p.frames)) return nullptr;
-    const int row = int(frame) / p.columns;
-    SDL_Surface* top = decodePlainPngTop(file, uint32_t(row + 1), uint32_t(p.rows));
+    const int row = int(frame) / p.columns, column = int(frame) % p.columns;
+    // The frame's row of frames, read as far as the frame's right edge.
+    SDL_Surface* top =
+        decodePlainPngTop(file, uint32_t(row + 1), uint32_t(p.rows), uint32_t(column + 1), uint32_t(p.columns));
     if (!top) return nullptr;
-    SDL_Surface* out = nullptr;
-    if (top->w % p.columns == 0) {
-        const int fw = top->w / p.columns, fh = top->h / (row + 1);
-        out = cutAndScale(top, {int(frame) % p.columns * fw, row * fh, fw, fh}, p.w, p.h);
-    }
+    const int fw = top->w / (column + 1), fh = top->h / (row + 1);
+    SDL_Surface* out = cutAndScale(top, {column * fw, row * fh, fw, fh}, p.w, p.h);
     SDL_FreeSurface(top);
     return out;
 }

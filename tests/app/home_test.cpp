@@ -3,12 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include "app/data/constants.h"
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
 #include "app/utils/localize.h"
 #include "app/utils/nextTraining.h"
+#include "engine/display/Text.h"
 #include "engine/widgets/Button.h"
 #include "homeFixture.h"
 #include "support/LooksDevices.h"
@@ -44,6 +47,24 @@ bool showsCountdown(AppHarness& h) {
 }
 
 std::string hoursLabel(AppHarness& h, int hours) { return app::formatHoursLabel(*h.ctx().localize, hours); }
+
+// The texts of the current screen (the guide lies above it), as laid out: text and place.
+using PlacedTexts = std::vector<std::tuple<std::string, float, float, float>>;
+PlacedTexts screenTexts(engine::Runtime& rt) {
+    PlacedTexts out;
+    engine::Scene* scene = rt.scenes().current();
+    if (!scene) return out;
+    std::function<void(const engine::DisplayObject&)> walk = [&](const engine::DisplayObject& o) {
+        if (auto* t = dynamic_cast<const engine::Text*>(&o)) {
+            const engine::Bounds b = t->worldBounds();
+            out.emplace_back(t->text(), b.xMin, b.yMin, b.width());
+        }
+        if (o.isGroup())
+            for (const auto& child : static_cast<const engine::Group&>(o).children()) walk(*child);
+    };
+    walk(scene->view());
+    return out;
+}
 
 UserState inProgram(int program, int day) {
     UserState u;
@@ -113,6 +134,88 @@ TEST(HomeScreen, FirstEntryOfANewUserOpensTheGuideOnce) {
     EXPECT_FALSE(h.ctx().firstLaunch->isShown());
     to.goHome();
     EXPECT_FALSE(h.ctx().firstLaunch->isShown());
+}
+
+TEST(HomeScreen, ItsFirstFrameHoldsHomeUnlessTheGuideDueFromStartUpCoversIt) {
+    AppHarnessOptions ownStore;  // a new user on a store made before: the guide opens through home
+    ownStore.seed = [](app::Store& s) { s.insert(app::Table::settings, "gameserv", "false"); };
+    const struct {
+        const char* user;
+        AppHarnessOptions options;
+        bool guide, homeBuilt;  // in the first frame
+    } cases[] = {
+        {"a new store", {}, true, false},
+        {"a new user on an older store", ownStore, true, true},
+        {"a returning user", testing_support::returningUser(), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        testing_support::AppParts parts(c.options);
+        engine::Runtime& rt = parts.running->runtime();
+        parts.app().start();
+        std::optional<PlacedTexts> firstFrame;
+        bool guideInFirstFrame = false;
+        // Asked before start-up's home is entered, so it runs first once the first frame is shown.
+        rt.afterNextFrame([&] {
+            firstFrame = screenTexts(rt);
+            guideInFirstFrame = parts.app().context().firstLaunch->isShown();
+        });
+        rt.step();
+        ASSERT_TRUE(firstFrame);
+        EXPECT_EQ(rt.scenes().currentName(), "scenetemplate");
+        EXPECT_EQ(guideInFirstFrame, c.guide);
+        EXPECT_EQ(!firstFrame->empty(), c.homeBuilt);
+        const PlacedTexts complete = screenTexts(rt);
+        EXPECT_FALSE(complete.empty()) << "home is complete once the first frame is shown";
+        if (c.homeBuilt) {
+            EXPECT_EQ(*firstFrame, complete);
+        }
+        EXPECT_EQ(parts.app().context().firstLaunch->isShown(), c.guide);
+    }
+}
+
+TEST(HomeScreen, ANewStoresGuideClosedAtOnceOrLaterLeavesTheHomeALaterEntryBuilds) {
+    const struct {
+        const char* name;  // also of the screenshot
+        int closedAfterMs;  // 0: OK pressed in the frame after the first
+        testing_support::LooksDevice device;
+        platform::Locale locale;
+    } cases[] = {
+        {"at-once-phone-en", 0, testing_support::kLooksDevices[0], {"en", "US"}},
+        {"later-phone-en", 1000, testing_support::kLooksDevices[0], {"en", "US"}},
+        {"at-once-tablet-ru", 0, testing_support::kLooksDevices[1], {"ru", "RU"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppHarnessOptions options;
+        options.configure = [&c](fakes::FakePlatformHandles& f) {
+            testing_support::useScreen(f, c.device);
+            f.device->localeValue = c.locale;
+        };
+        testing_support::AppParts parts(options);
+        engine::Runtime& rt = parts.running->runtime();
+        testing_support::UserDriver user(rt, *parts.fakes.clock);
+        parts.app().start();
+        app::AppContext& ctx = parts.app().context();
+        rt.step();
+        ASSERT_TRUE(ctx.firstLaunch->isShown());
+        user.advance(c.closedAfterMs);
+        ASSERT_TRUE(user.tapText(ctx.str("ok")));
+        ASSERT_FALSE(ctx.firstLaunch->isShown());
+        const PlacedTexts shown = screenTexts(rt);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(user.showsImage("images/playn.png"));
+        EXPECT_TRUE(user.showsImage("images/1-01.png"));
+        testing_support::saveScreenshotIfAsked(user, std::string("home-after-guide-") + c.name + ".png");
+
+        ctx.gotoScene("scenes.rules");
+        user.advance(400);
+        ctx.gotoScene("scenetemplate");
+        user.advance(400);
+        ASSERT_EQ(user.sceneName(), "scenetemplate");
+        EXPECT_FALSE(ctx.firstLaunch->isShown());
+        EXPECT_EQ(screenTexts(rt), shown);
+    }
 }
 
 TEST(HomeScreen, UserWithPushupsNeverSeesTheGuide) {

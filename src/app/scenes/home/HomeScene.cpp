@@ -79,7 +79,9 @@ HomeScene::~HomeScene() = default;
 
 // Every entry rebuilds the screen from the store, before it slides in; the
 // order matters: the day is repaired only after the main content is built,
-// and the guide opens over the finished screen.
+// and the guide opens over the finished screen. The guide start-up made due
+// is the exception: it covers the whole first frame, so it is built first and
+// the screen beneath it once that frame is shown.
 void HomeScene::show(ScenePhase phase) {
     if (phase != ScenePhase::will) return;
     if (ctx.reopenStore) ctx.reopenStore();
@@ -91,11 +93,28 @@ void HomeScene::show(ScenePhase phase) {
                                      ctx.platform.clock->wallSeconds());
     statusIndex_ = statusIndexForLevel(progress_.currentLevel);
     unlockStatusAndProgress();
+    if (ctx.firstLaunch->isDue()) {
+        ctx.firstLaunch->show();
+        ctx.afterFrame([this, alive = std::weak_ptr<int>(life_)] {
+            if (!alive.lock()) return;
+            // What it asks of the fonts is kept with the first frame's texts, as when it is
+            // built before that frame: the next start lays it out from them.
+            ctx.fonts().noteWithFirstFrame([this] {
+                buildScreen();
+                unlockTotals();
+            });
+        });
+        return;
+    }
+    buildScreen();
+    if (!progress_.firstView && progress_.total == 0) ctx.firstLaunch->show();
+    unlockTotals();
+}
+
+void HomeScene::buildScreen() {
     buildMainContent();
     repairDay();
     buildNextTraining();
-    if (ctx.firstLaunch->isDue() || (!progress_.firstView && progress_.total == 0)) ctx.firstLaunch->show();
-    unlockTotals();
 }
 
 void HomeScene::addMissingProgress(Batch& batch) {

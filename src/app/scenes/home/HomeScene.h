@@ -51,6 +51,8 @@ private:
     void unlock(int achievement);
     void unlockStatusAndProgress();
     void unlockTotals();
+    // The screen itself: the main content, the day repaired, the next training.
+    void buildScreen();
     void buildMainContent();
     void repairDay();
     void buildNextTraining();
@@ -70,6 +72,7 @@ private:
     engine::Group* nextTrainingPanel_ = nullptr;  // filled once the day is repaired
     std::unique_ptr<SideMenu> menu_;
     std::unique_ptr<Flags> flags_;
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // ends with the screen, before a task it left
 };
 
 }  // namespace app

@@ -160,11 +160,8 @@ void Runtime::step() {
 void Runtime::runAfterFrame() {
     // Tasks asked for by these wait for the next frame.
     for (auto& task : std::exchange(afterFrame_, {})) task();
-    // The first frame's texts are kept with what was readied once it was shown.
-    if (holdingFirstFrameTexts_ && framesDrawn_ > 0) {
-        holdingFirstFrameTexts_ = false;
-        fonts_->releaseFirstFrame();
-    }
+    // The first frame's texts are kept with what was readied once it was shown (later calls do nothing).
+    if (framesDrawn_ > 0) fonts_->releaseFirstFrame();
 }
 
 void Runtime::prepareAfterFrame(std::function<std::unique_ptr<DisplayObject>()> build) {

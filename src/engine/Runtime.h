@@ -164,7 +164,6 @@ private:
     bool dirty_ = true;    // a frame is to be drawn
     bool changed_ = true;  // since the last frame, something changed besides where sliding screens are
     bool prefetchPending_ = true;
-    bool holdingFirstFrameTexts_ = true;  // Fonts::holdFirstFrame until after the first frame's tasks
     bool mouseDown_ = false;
     uint64_t framesDrawn_ = 0;
     std::optional<int64_t> nextPictureChangeMs_;

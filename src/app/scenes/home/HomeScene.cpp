@@ -95,8 +95,8 @@ void HomeScene::show(ScenePhase phase) {
     unlockStatusAndProgress();
     if (ctx.firstLaunch->isDue()) {
         ctx.firstLaunch->show();
-        ctx.afterFrame([this, alive = std::weak_ptr<int>(life_)] {
-            if (!alive.lock()) return;
+        ctx.afterFrame([this, alive = view().lifeToken()] {
+            if (alive.expired()) return;
             // What it asks of the fonts is kept with the first frame's texts, as when it is
             // built before that frame: the next start lays it out from them.
             ctx.fonts().noteWithFirstFrame([this] {

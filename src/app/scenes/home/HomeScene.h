@@ -72,7 +72,6 @@ private:
     engine::Group* nextTrainingPanel_ = nullptr;  // filled once the day is repaired
     std::unique_ptr<SideMenu> menu_;
     std::unique_ptr<Flags> flags_;
-    std::shared_ptr<int> life_ = std::make_shared<int>(0);  // ends with the screen, before a task it left
 };
 
 }  // namespace app

@@ -209,11 +209,11 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Display
 }  // namespace
 
 void Runtime::composeFrame() {
+    const std::vector<size_t> cover = stage_->coverOf(*renderer_);
     if (prefetchPending_) {
         // A new screen: decode its pictures together; later ones load as they are drawn.
         std::vector<Renderer::Picture> unloaded;
         const DisplayObject* sceneView = scenes_->current() ? &scenes_->current()->view() : nullptr;
-        const std::vector<size_t> cover = stage_->coverOf(*renderer_);
         collectPictures(*stage_, Affine{}, sceneView, *renderer_, cover, unloaded);
         renderer_->prefetch(unloaded);
         // What a cover hides is readied once the frame is shown, its pictures decoded and kept off
@@ -223,8 +223,10 @@ void Runtime::composeFrame() {
     }
     if (changed_) scenes_->contentChanged();
     changed_ = false;
-    renderer_->beginFrame(options_.background, stage_->timeMs());
-    stage_->draw(*renderer_, Affine{}, 1.f);
+    // An opaque cover fills every pixel itself: the frame is not cleared only to be drawn over.
+    renderer_->beginFrame(options_.background, stage_->timeMs(),
+                          cover.empty() ? FrameGround::cleared : FrameGround::coveredWhole);
+    stage_->drawFrom(cover, *renderer_, Affine{}, 1.f);
     nextPictureChangeMs_ = stage_->nextAnimationChangeMs(stage_->timeMs());
     ++framesDrawn_;
 }

@@ -1038,6 +1038,14 @@ Rect& addCover(Stage& stage) {
     return cover;
 }
 
+// Every pixel of a 200 x 200 screen's last frame.
+std::vector<Color> screenPixels(Runtime& rt) {
+    std::vector<Color> pixels;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) pixels.push_back(rt.renderer().pixel(x, y));
+    return pixels;
+}
+
 Runtime makeRuntime(fakes::VirtualClock& clock, platform::Log& log, const std::string& pictureCacheDir);
 
 }  // namespace
@@ -1088,20 +1096,35 @@ TEST(Covering, OnlyAnUprightOpaqueBoxOverTheWholeScreenHidesWhatIsDrawnBeforeIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cover);
+        // The screen beneath, the case's cover over it and a box on top; the boxes drawn.
+        const auto build = [&c](EngineHarness& h) {
+            CountedBox& box = buildBeneath(h.scene());
+            auto& group = h.stage().overlayLayer().add<Group>();
+            auto& cover = group.add<Rect>(200, 200, Color::rgb(0xFFFFFF));
+            cover.setAnchor(0, 0);
+            c.make(cover, group);
+            auto& above = h.stage().systemLayer().add<CountedBox>();
+            above.setPosition(100, 100);
+            return std::pair<const CountedBox&, const CountedBox&>{box, above};
+        };
         EngineHarness h(200, 200);
-        CountedBox& box = buildBeneath(h.scene());
-        auto& group = h.stage().overlayLayer().add<Group>();
-        auto& cover = group.add<Rect>(200, 200, Color::rgb(0xFFFFFF));
-        cover.setAnchor(0, 0);
-        c.make(cover, group);
-        // A box on top of the cover is drawn whatever the cover is.
-        auto& above = h.stage().systemLayer().add<CountedBox>();
-        above.setPosition(100, 100);
+        const auto [box, above] = build(h);
         h.rt().drawNow();
         EXPECT_EQ(box.draws, c.hides ? 0 : 1);
+        // A box on top of the cover is drawn whatever the cover is.
         EXPECT_EQ(above.draws, 1);
         // Neither drawn nor decoded ahead of the frame.
         EXPECT_EQ(h.rt().renderer().pictureMemory().decodedBytes, c.hides ? 0u : size_t(2 * 90 * 90 * 4));
+        // A frame under a cover is not cleared first, so the cover must fill every pixel: the
+        // frame is the same over a canvas that held another one.
+        EngineHarness stale(200, 200);
+        auto& red = stale.stage().systemLayer().add<Rect>(200, 200, Color::rgb(0xFF0000));
+        red.setAnchor(0, 0);
+        stale.rt().drawNow();
+        red.removeSelf();
+        build(stale);
+        stale.rt().drawNow();
+        EXPECT_TRUE(screenPixels(stale.rt()) == screenPixels(h.rt()));
     }
 }
 
@@ -1192,13 +1215,6 @@ std::unique_ptr<Group> buildReadied(Fonts& fonts) {
     line.setPosition(100, 30);
     g->add<Image>(kBeneath[0], 90, 90).setPosition(100, 120);
     return g;
-}
-
-std::vector<Color> screenPixels(Runtime& rt) {
-    std::vector<Color> pixels;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x) pixels.push_back(rt.renderer().pixel(x, y));
-    return pixels;
 }
 
 }  // namespace

@@ -29,6 +29,25 @@ namespace engine {
 
 namespace {
 
+// A canvas over pages the system hands out zeroed, all mapped at once: SDL's own surface
+// would clear them once more, and each page would be mapped by a fault of its own as the
+// first frame reaches it.
+SDL_Surface* zeroedCanvas(int width, int height, Uint32 format) {
+    const size_t bytes = size_t(width) * size_t(height) * 4;
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (pixels == MAP_FAILED) return nullptr;
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, format);
+    if (!canvas) munmap(pixels, bytes);
+    return canvas;
+}
+
+void freeCanvas(SDL_Surface* canvas) {
+    void* pixels = canvas->pixels;
+    const size_t bytes = size_t(canvas->pitch) * size_t(canvas->h);
+    SDL_FreeSurface(canvas);
+    munmap(pixels, bytes);
+}
+
 constexpr size_t kTextCacheLimit = 1024;
 
 // SDL2_image is opened on the first picture decoded or saved; where it cannot be,
@@ -109,7 +128,7 @@ Renderer::Renderer(RenderTarget target, int width, int height, const std::string
         if (!window_) throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
         openWindowRenderer(windowRenderer);
     } else {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        surface_ = zeroedCanvas(width, height, SDL_PIXELFORMAT_ARGB8888);
         if (!surface_) throw std::runtime_error(std::string("cannot create a frame surface: ") + SDL_GetError());
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
     }
@@ -129,7 +148,7 @@ Renderer::~Renderer() {
     for (SDL_Texture* t : snapshots_) SDL_DestroyTexture(t);
     if (canvas_) SDL_DestroyTexture(canvas_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
+    if (surface_) freeCanvas(surface_);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -191,7 +210,7 @@ void Renderer::openWindowRenderer(WindowRenderer choice) {
     const SDL_Surface* shown = SDL_GetWindowSurface(window_);
     if (!shown) return;
     const Uint32 format = shown->format->BytesPerPixel == 4 ? shown->format->format : Uint32(SDL_PIXELFORMAT_ARGB8888);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, format);
+    surface_ = zeroedCanvas(width_, height_, format);
     if (!surface_) return;
     SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -246,11 +265,12 @@ void Renderer::logOnce(const std::string& message) {
     if (logged_.insert(message).second) log_.line(message);
 }
 
-void Renderer::beginFrame(Color clear, int64_t timeMs) {
+void Renderer::beginFrame(Color clear, int64_t timeMs, FrameGround ground) {
     frameTimeMs_ = timeMs;
     clear_ = clear;
     clips_.clear();
     applyClip();
+    if (ground == FrameGround::coveredWhole) return;
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer_);
 }

@@ -32,6 +32,9 @@ enum class RenderTarget { window, offscreen };
 // How a window is drawn: on the GPU, on the processor into the window's own
 // pixels, or whichever is faster here (the processor when the only GL is a software one).
 enum class WindowRenderer { automatic, software, accelerated };
+// What a frame starts on: the canvas cleared, or left as it is because the frame's first
+// drawing covers every pixel opaquely.
+enum class FrameGround { cleared, coveredWhole };
 
 // The one place that talks to SDL_Renderer. Frames are drawn at the app's size on a
 // canvas (a memory surface, or a texture on the GPU); a window shows the canvas
@@ -45,7 +48,7 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    void beginFrame(Color clear, int64_t timeMs);
+    void beginFrame(Color clear, int64_t timeMs, FrameGround ground = FrameGround::cleared);
     void endFrame();
     int64_t frameTimeMs() const { return frameTimeMs_; }
     bool savePng(const std::string& path);

@@ -110,7 +110,16 @@ Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
       keptTextsFile_(std::move(keptTextsFile)),
       makingFirstFrame_(!keptTextsFile_.empty()),
       firstFrameKeepsTexts_(makingFirstFrame_) {
-    if (!keptTextsFile_.empty()) readKept();
+    if (keptTextsFile_.empty()) return;
+    readKept();
+    // Nothing kept to draw from (a first start, or the first since the fonts changed): this
+    // start lays its texts out, so SDL2_ttf and the libraries it brings are opened off this
+    // thread meanwhile. The first font waits for them if they are not open by then.
+    if (kept_.fontStamps.empty())
+        libraryAhead_ = std::async(std::launch::async, [] {
+            std::string why;
+            platform::TtfLibrary::get(why);
+        });
 }
 
 Fonts::~Fonts() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <future>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -122,6 +123,7 @@ private:
     bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
     size_t textsShaped_ = 0;
     size_t fontCalls_ = 0;
+    std::future<void> libraryAhead_;  // SDL2_ttf being opened off this thread
 };
 
 }  // namespace engine

@@ -551,8 +551,7 @@ Renderer::Texture& Renderer::placeholder() {
             for (int x = 0; x < 16; ++x)
                 static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] =
                     ((x / 4 + y / 4) % 2) ? 0xFFFF00FFu : 0xFF000000u;
-        placeholder_ = makeTexture(s);
-        SDL_FreeSurface(s);
+        placeholder_ = textureOf(s);
     }
     return *placeholder_;
 }
@@ -934,9 +933,18 @@ bool Renderer::adoptKept(const Picture& picture, size_t frame) {
     return true;
 }
 
-Renderer::Texture Renderer::makeTexture(SDL_Surface* surface) {
+Renderer::Texture Renderer::textureOf(SDL_Surface* surface) {
+    // On a canvas drawn on the processor the decoded pixels are the picture's own, copied
+    // 1:1 into the canvas: no texture is allocated and filled with a copy of them unless
+    // SDL has to draw them.
+    if (surface_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        Texture t{nullptr, surface->w, surface->h};
+        t.pixels = surface;
+        return t;
+    }
     Texture t{SDL_CreateTextureFromSurface(renderer_, surface), surface->w, surface->h, allOpaque(surface)};
     if (t.texture) SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_FreeSurface(surface);
     return t;
 }
 
@@ -945,9 +953,8 @@ void Renderer::adopt(const Picture& picture, Decoded decoded) {
     bool complete = !decoded.frames.empty();
     for (SDL_Surface* s : decoded.frames) {
         // A frame left in the picture cache gets its texture when it is first drawn.
-        frames.push_back(s ? makeTexture(s) : Texture{});
+        frames.push_back(s ? textureOf(s) : Texture{});
         complete = complete && (s ? frames.back().present() : decoded.kept || decoded.keepLater);
-        SDL_FreeSurface(s);
     }
     if (complete && decoded.keepLater) toKeep_.push_back(picture);
     if (!complete) {
@@ -982,8 +989,10 @@ Renderer::Texture* Renderer::frameTexture(const Picture& picture, size_t index) 
         ++decodesWaitedFor_;
         Decoded d = decode(picture, index, Missing::whole);
         for (size_t i = 0; i < d.frames.size(); ++i) {
-            if (d.frames[i] && i < frames.size() && !frames[i].present()) frames[i] = makeTexture(d.frames[i]);
-            SDL_FreeSurface(d.frames[i]);
+            if (d.frames[i] && i < frames.size() && !frames[i].present())
+                frames[i] = textureOf(d.frames[i]);
+            else
+                SDL_FreeSurface(d.frames[i]);
         }
     }
     return frames[index].present() ? &frames[index] : nullptr;

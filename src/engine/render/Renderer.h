@@ -186,7 +186,8 @@ private:
     void startKeeping();
     // Waits for the sheet to be kept, or drops the wait when it has not started.
     void finishKeeping(const Picture& picture);
-    Texture makeTexture(SDL_Surface* surface);
+    // The texture a decoded surface becomes; it takes the surface over.
+    Texture textureOf(SDL_Surface* surface);
     void applyClip();
     void setFillBlend(uint8_t alpha);
     // Blends an upright fill straight into the canvas drawn on the processor, with SDL's

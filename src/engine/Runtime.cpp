@@ -211,7 +211,8 @@ void collectPictures(const DisplayObject& o, const Affine& parent, const Display
 void Runtime::composeFrame() {
     const std::vector<size_t> cover = stage_->coverOf(*renderer_);
     if (prefetchPending_) {
-        // A new screen: decode its pictures together; later ones load as they are drawn.
+        // A new screen: its pictures decode together while the frame is drawn, each draw waiting
+        // for its own only; pictures shown later load as they are drawn.
         std::vector<Renderer::Picture> unloaded;
         const DisplayObject* sceneView = scenes_->current() ? &scenes_->current()->view() : nullptr;
         collectPictures(*stage_, Affine{}, sceneView, *renderer_, cover, unloaded);

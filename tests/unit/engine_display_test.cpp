@@ -466,39 +466,119 @@ TEST(Rendering, APictureKeptAtItsDrawnSizeIsDrawnFromWhatWasKeptUntilItsFileChan
     }
 }
 
-TEST(Rendering, PicturesDecodedTogetherEachGetTheirOwnPixels) {
-    // Asked for out of size order: the largest, decoded first, are not the first asked for.
+TEST(Rendering, AFramesPicturesDecodedTogetherAreEachDecodedOnceAndDrawnAsIfDecodedByTheirDraws) {
+    // Asked for out of size order, beside a file that is missing and one cut short: those two
+    // draw the placeholder and are told of once, however the frame readied its pictures.
+    enum class File { whole, missing, cutShort };
     const struct {
         const char* name;
         int side;
         uint32_t argb;
+        File file;
     } pictures[] = {
-        {"small", 20, 0xFFFF0000u}, {"large", 160, 0xFF00FF00u}, {"middle", 80, 0xFF0000FFu},
-        {"largest", 200, 0xFFFFFF00u}, {"tiny", 8, 0xFF00FFFFu},
+        {"small", 20, 0xFFFF0000u, File::whole},    {"large", 160, 0xFF00FF00u, File::whole},
+        {"missing", 40, 0, File::missing},          {"middle", 80, 0xFF0000FFu, File::whole},
+        {"largest", 200, 0xFFFFFF00u, File::whole}, {"cut", 120, 0xFFFF00FFu, File::cutShort},
+        {"tiny", 8, 0xFF00FFFFu, File::whole},
     };
     TempDir assets;
     std::filesystem::create_directories(assets / "images");
-    platform::Log log(platform::Log::Echo::quiet);
-    Fonts fonts(log);
     const float cell = 40;
-    Renderer r(RenderTarget::offscreen, int(std::size(pictures) * cell), int(cell), "", assets.path().string(), fonts,
-               log);
+    const int width = int(std::size(pictures) * cell), height = int(cell);
+    const Color background = Color::rgb(0xEEEEEE);
     std::vector<Renderer::Picture> asked;
     for (const auto& p : pictures) {
         const std::string path = std::string("images/") + p.name + ".png";
-        writePicture(assets / path, p.argb, p.side);
+        if (p.file != File::missing) writePicture(assets / path, p.argb, p.side);
+        if (p.file == File::cutShort)
+            std::filesystem::resize_file(assets / path, std::filesystem::file_size(assets / path) / 2);
         asked.push_back(Renderer::pictureFor(path, {0, 0, cell, cell}));
     }
-    r.prefetch(asked);
-    r.beginFrame(Color::rgb(0x000000), 0);
+    const auto cellLeft = [&](size_t i) { return float(i) * cell; };
+    struct Drawn {
+        std::vector<Color> pixels;
+        size_t decodes = 0;
+        size_t loaded = 0;  // pictures loaded once the frame is drawn
+    };
+    const auto readBack = [&](Renderer& r) {
+        Drawn d{{}, r.decodesWaitedFor(), size_t(std::count_if(asked.begin(), asked.end(), [&](const auto& p) {
+                    return r.isLoaded(p);
+                }))};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) d.pixels.push_back(r.pixel(x, y));
+        return d;
+    };
+    // Draws the pictures in a row on a renderer, each as a screen's Image does, after `ready`.
+    const auto drawnOnRenderer = [&](platform::Log& log, const std::function<void(Renderer&)>& ready) {
+        Fonts fonts(log);
+        Renderer r(RenderTarget::offscreen, width, height, "", assets.path().string(), fonts, log);
+        ready(r);
+        r.beginFrame(background, 0);
+        for (size_t i = 0; i < asked.size(); ++i)
+            r.drawImage(Affine{}, {cellLeft(i), 0, cellLeft(i) + cell, cell}, asked[i].path, std::nullopt, Color{},
+                        1);
+        return readBack(r);
+    };
+    const auto readiedTogether = [&](int times) {
+        return [&, times](Renderer& r) {
+            for (int t = 0; t < times; ++t) r.prefetch(asked);
+            // The frame is drawn at once: each draw takes its own picture.
+            for (const auto& p : asked) EXPECT_FALSE(r.isLoaded(p)) << p.path;
+            EXPECT_EQ(r.decodesWaitedFor(), asked.size());
+        };
+    };
+    struct Case {
+        const char* how;
+        std::function<Drawn(platform::Log&)> draw;
+    } cases[] = {
+        {"readied together before the draws", [&](platform::Log& log) { return drawnOnRenderer(log, readiedTogether(1)); }},
+        {"readied together twice", [&](platform::Log& log) { return drawnOnRenderer(log, readiedTogether(2)); }},
+        {"a runtime's first frame of a screen of them",
+         [&](platform::Log& log) {
+             fakes::VirtualClock clock;
+             RuntimeOptions options;
+             options.width = width;
+             options.height = height;
+             options.target = RenderTarget::offscreen;
+             options.assetDir = assets.path().string();
+             options.drawEveryFrame = false;
+             options.background = background;
+             Runtime rt(options, clock, log);
+             for (size_t i = 0; i < asked.size(); ++i)
+                 rt.stage().sceneLayer().add<Image>(asked[i].path, cell, cell).setPosition(cellLeft(i) + cell / 2,
+                                                                                             cell / 2);
+             rt.drawNow();
+             EXPECT_TRUE(rt.runUntilSettled(1000)) << "nothing is left pending once the frame is shown";
+             return readBack(rt.renderer());
+         }},
+    };
+    platform::Log referenceLog(platform::Log::Echo::quiet);
+    const Drawn reference = drawnOnRenderer(referenceLog, [](Renderer&) {});
+    ASSERT_EQ(reference.decodes, asked.size());
     for (size_t i = 0; i < asked.size(); ++i) {
-        EXPECT_TRUE(r.isLoaded(asked[i])) << pictures[i].name;
-        const float left = float(i) * cell;
-        r.drawImage(Affine{}, {left, 0, left + cell, cell}, asked[i].path, std::nullopt, Color{}, 1);
+        const Color centre = reference.pixels[size_t(cellLeft(i) + cell / 2) + size_t(height / 2 * width)];
+        if (pictures[i].file == File::whole) EXPECT_EQ(centre, Color::rgb(pictures[i].argb & 0xFFFFFFu)) << pictures[i].name;
+        else EXPECT_NE(centre, background) << pictures[i].name << ": the placeholder";
     }
-    for (size_t i = 0; i < asked.size(); ++i)
-        EXPECT_EQ(r.pixel(int((float(i) + 0.5f) * cell), int(cell / 2)), Color::rgb(pictures[i].argb & 0xFFFFFFu))
-            << pictures[i].name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        platform::Log log(platform::Log::Echo::quiet);
+        const Drawn drawn = c.draw(log);
+        EXPECT_TRUE(drawn.pixels == reference.pixels);
+        EXPECT_EQ(drawn.decodes, asked.size()) << "each decoded once, by the frame";
+        EXPECT_EQ(drawn.loaded, asked.size());
+        for (const auto& p : pictures)
+            if (p.file != File::whole) {
+                const auto lines = log.lines();
+                EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                        [&](const std::string& l) {
+                                            return l.find(std::string("unreadable image images/") + p.name + ".png") !=
+                                                   std::string::npos;
+                                        }),
+                          1)
+                    << p.name;
+            }
+    }
 }
 
 TEST(Rendering, AKeptPictureLargerThanOneReadComesBackWholeAndBlendsWhereItIsSeeThrough) {

@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "engine/display/Sprite.h"
@@ -1017,40 +1015,15 @@ void Renderer::finishKeeping(const Picture& picture) {
 }
 
 void Renderer::prefetch(const std::vector<Picture>& pictures) {
-    // Pictures kept in the picture cache are read here, straight into their textures; the
-    // others are decoded on several threads at once.
-    // Those decoding ahead already are taken when drawn.
-    std::vector<Picture> todo;
     for (const auto& p : pictures)
-        if (!isLoaded(p) && !ahead_.contains(p) && !adoptKept(p, 0) &&
-            std::find(todo.begin(), todo.end(), p) == todo.end())
-            todo.push_back(p);
-    if (todo.size() < 2) return;
-    decodesWaitedFor_ += todo.size();
-    // The frame waits for the slowest decode: the largest ones start first, and each thread
-    // takes the next picture when it is done, this one too.
-    std::vector<std::pair<int64_t, Picture>> byWork;
-    for (auto& p : todo) byWork.emplace_back(pixelsToDecode(p), std::move(p));
-    std::stable_sort(byWork.begin(), byWork.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < todo.size(); ++i) todo[i] = std::move(byWork[i].second);
-    // Decoding and scaling are thread-safe; textures are made on this thread afterwards.
-    const size_t threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    const size_t helpers = std::min(threads, todo.size()) - 1;
-    std::vector<Decoded> decoded(todo.size());
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t i = next++; i < todo.size(); i = next++) decoded[i] = decode(todo[i], 0);
-    };
-    std::vector<std::future<void>> running;
-    for (size_t h = 0; h < helpers; ++h) running.push_back(std::async(std::launch::async, work));
-    work();
-    for (auto& r : running) r.get();
-    for (size_t i = 0; i < todo.size(); ++i) adopt(todo[i], std::move(decoded[i]));
+        if (decodeAhead(p)) ++decodesWaitedFor_;
 }
 
-void Renderer::decodeAhead(const Picture& picture) {
-    if (isLoaded(picture) || ahead_.contains(picture) || adoptKept(picture, 0)) return;
+bool Renderer::decodeAhead(const Picture& picture) {
+    if (isLoaded(picture) || ahead_.contains(picture) || adoptKept(picture, 0)) return false;
+    // Decoding and scaling are thread-safe; the texture is made on this thread when drawn.
     ahead_.emplace(picture, std::async(std::launch::async, [this, picture] { return decode(picture, 0); }));
+    return true;
 }
 
 Renderer::PictureMemory Renderer::pictureMemory() const {
@@ -1062,14 +1035,6 @@ Renderer::PictureMemory Renderer::pictureMemory() const {
                             size_t(std::ceil(std::min(float(t.h), t.drawnH))) * 4;
         }
     return m;
-}
-
-int64_t Renderer::pixelsToDecode(const Picture& p) {
-    const auto size = imageSize(fileToDecode(p));
-    if (!size) return 0;
-    const int64_t pixels = int64_t(size->first) * size->second;
-    // A sheet's first frame is inflated only down to its row of frames.
-    return p.frames > 1 && p.rows > 0 ? pixels / p.rows : pixels;
 }
 
 std::optional<std::pair<int, int>> Renderer::imageSize(const std::string& path) const {

@@ -99,16 +99,18 @@ public:
     static Picture pictureFor(const std::string& path, const Bounds& box);
     static Picture pictureFor(const ImageSheet& sheet, const Bounds& frameBox);
 
-    // Loads the pictures not loaded yet: those kept in the picture cache at once, the
-    // others decoded on several threads together, so the first frame of a screen does
-    // not wait for them one by one.
+    // Readies the pictures of the frame about to be drawn: those kept in the picture cache are
+    // read at once, the others start decoding together off this thread while the frame is
+    // drawn, and each draw takes its own picture, waiting for that one alone if need be. The
+    // frame waits for these decodes, so they count among decodesWaitedFor.
     void prefetch(const std::vector<Picture>& pictures);
     // Starts decoding a picture that a coming frame shows, off this thread, when it is not
     // loaded nor kept in the picture cache: the frame that draws it takes what was decoded.
-    void decodeAhead(const Picture& picture);
+    // True when a decode was started.
+    bool decodeAhead(const Picture& picture);
     bool isLoaded(const Picture& picture) const { return pictures_.count(picture) > 0; }
     // Pictures decoded from their files while a frame waited (neither kept in the picture
-    // cache nor decoded ahead), so far.
+    // cache nor decoded ahead of that frame), so far.
     size_t decodesWaitedFor() const { return decodesWaitedFor_; }
 
     // Bytes of the decoded pictures held now, and what they would take at the
@@ -170,8 +172,6 @@ private:
     // Frame `frame` of the picture decoded from its file; the others too when they cannot
     // be left in the picture cache.
     Decoded decode(const Picture& picture, size_t frame, Missing missing = Missing::frameFirst) const;
-    // Pixels a prefetch decodes for the picture, from its file's header: how long it takes.
-    int64_t pixelsToDecode(const Picture& picture);
     // Frame `frame` as kept in the picture cache, read straight into a texture; none when
     // it is not kept there or the kept file does not fit.
     std::optional<Texture> keptTexture(const Picture& picture, size_t frame);

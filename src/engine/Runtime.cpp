@@ -54,6 +54,7 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
         log_, options_.pictureCacheDir.empty() ? std::string() : options_.pictureCacheDir + "/first-frame-texts");
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
+    fonts_->openAhead({"Roboto-Regular", "Roboto-Medium"});
     // Kept once what the first frame hid and what the app readies after it have been prepared.
     fonts_->holdFirstFrame();
     renderer_ = std::make_unique<Renderer>(options_.target, options_.width, options_.height, options_.title,

@@ -989,9 +989,11 @@ struct ShownLine {
     size_t fontsOpened = 0;
 };
 
-ShownLine showLine(const std::filesystem::path& keptFile, const std::string& text, Color color) {
+ShownLine showLine(const std::filesystem::path& keptFile, const std::string& text, Color color,
+                   bool openedAhead = false) {
     platform::Log log(platform::Log::Echo::quiet);
     Fonts fonts(log, keptFile.string());
+    if (openedAhead) fonts.openAhead({"Roboto-Regular", "Roboto-Medium"});
     Renderer r(RenderTarget::offscreen, 160, 40, "", "", fonts, log);
     ShownLine shown;
     shown.size = fonts.measure("Roboto-Medium", 20, text);
@@ -1048,6 +1050,30 @@ TEST(Fonts, AStartShowingTheFirstFrameOfTheLastStartDrawsItsTextsWithoutOpeningA
         EXPECT_NE(std::count(fromFont.pixels.begin(), fromFont.pixels.end(), Color::rgb(0xEEEEEE)),
                   std::ptrdiff_t(fromFont.pixels.size()));  // the line left ink
     }
+}
+
+TEST(Fonts, FontsOpenedAheadOfAStartWithNothingKeptDrawAsFontsOpenedWhenAskedFor) {
+    using Path = std::filesystem::path;
+    const Color red = Color::rgb(0xC01020);
+    TempDir dir;
+    const Path kept = dir / "texts";
+    const ShownLine first = showLine(kept, "Day 12", red, true);
+    EXPECT_EQ(first.fontsOpened, 2u) << "both opened ahead";
+    const ShownLine whenAsked = showLine(Path(), "Day 12", red);
+    EXPECT_EQ(whenAsked.fontsOpened, 1u);
+    EXPECT_EQ(first.size.x, whenAsked.size.x);
+    EXPECT_EQ(first.size.y, whenAsked.size.y);
+    EXPECT_EQ(first.lineHeight, whenAsked.lineHeight);
+    EXPECT_TRUE(first.pixels == whenAsked.pixels);
+    // The next start draws from what the first one kept: it opens nothing ahead.
+    const ShownLine second = showLine(kept, "Day 12", red, true);
+    EXPECT_EQ(second.fontsOpened, 0u);
+    EXPECT_TRUE(second.pixels == whenAsked.pixels);
+    // A start that ends before its first text lets go of what was opened ahead.
+    TempDir other;
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts unused(log, (other / "texts").string());
+    unused.openAhead({"Roboto-Regular", "Roboto-Medium"});
 }
 
 TEST(Fonts, AStartKeepsOnlyTheLinesItDrewSoTheNextReadsNoneItDoesNotShow) {
@@ -1311,7 +1337,9 @@ TEST(Preparing, WhatIsReadiedWithTheFirstFrameIsDrawnWithoutFontsOrFilesThenAndA
         size_t overlaid;  // what the first start put on the overlay layer: readying adds nothing
         std::function<void(Runtime&)> showInThisRun;
         bool readyInThisRun;  // the first start's frame that shows them then needs no font nor file
-        size_t fontsOpenedNext, decodesNext;  // what the next start, showing them first, needs
+        // What the next start, showing them first, needs: with no texts kept it opens both
+        // fonts ahead of its first text.
+        size_t fontsOpenedNext, decodesNext;
     } cases[] = {
         {"handed over once the first frame is shown",
          [&](Runtime& rt) {
@@ -1336,7 +1364,7 @@ TEST(Preparing, WhatIsReadiedWithTheFirstFrameIsDrawnWithoutFontsOrFilesThenAndA
              rt.drawNow();
              rt.step();
          },
-         0, [](Runtime& rt) { rt.stage().overlayLayer().insert(buildReadied(rt.fonts())); }, true, 1, 0},
+         0, [](Runtime& rt) { rt.stage().overlayLayer().insert(buildReadied(rt.fonts())); }, true, 2, 0},
         {"drawn on the second frame, before the first frame's work: later frames keep no texts",
          [](Runtime& rt) {
              rt.drawNow();
@@ -1344,7 +1372,7 @@ TEST(Preparing, WhatIsReadiedWithTheFirstFrameIsDrawnWithoutFontsOrFilesThenAndA
              rt.drawNow();
              rt.step();
          },
-         0, [](Runtime&) {}, false, 1, 0},
+         0, [](Runtime&) {}, false, 2, 0},
     };
     // How the line and the picture look drawn from the font and the file.
     EngineHarness reference(200, 200);

@@ -103,6 +103,22 @@ char32_t nextCharacter(const std::string& s, size_t& at) {
     return c;
 }
 
+// A font file's bytes mapped into memory; none where it cannot be mapped.
+std::pair<void*, size_t> mapFontFile(const std::string& file) {
+    std::pair<void*, size_t> bytes{nullptr, 0};
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (at != MAP_FAILED) bytes = {at, size_t(st.st_size)};
+    }
+    if (fd >= 0) close(fd);
+    return bytes;
+}
+
+// The size fonts opened ahead are set to until a text asks for another.
+constexpr int kSizeOpenedAhead = 16;
+
 }  // namespace
 
 Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
@@ -110,19 +126,11 @@ Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
       keptTextsFile_(std::move(keptTextsFile)),
       makingFirstFrame_(!keptTextsFile_.empty()),
       firstFrameKeepsTexts_(makingFirstFrame_) {
-    if (keptTextsFile_.empty()) return;
-    readKept();
-    // Nothing kept to draw from (a first start, or the first since the fonts changed): this
-    // start lays its texts out, so SDL2_ttf and the libraries it brings are opened off this
-    // thread meanwhile. The first font waits for them if they are not open by then.
-    if (kept_.fontStamps.empty())
-        libraryAhead_ = std::async(std::launch::async, [] {
-            std::string why;
-            platform::TtfLibrary::get(why);
-        });
+    if (!keptTextsFile_.empty()) readKept();
 }
 
 Fonts::~Fonts() {
+    takeOpenedAhead();
     for (auto& [name, f] : open_) ttf_->closeFont(f.font);
     open_.clear();
     for (auto& [file, bytes] : mapped_)
@@ -176,9 +184,48 @@ void Fonts::require(const std::string& fontName) {
                           " is not installed. Install the Debian package fonts-roboto (apt-get install fonts-roboto).");
 }
 
+void Fonts::openAhead(const std::vector<std::string>& fontNames) {
+    // A start that draws its first frame from what the last one kept needs no font.
+    if (keptTextsFile_.empty() || !kept_.fontStamps.empty() || ttf_ || openingAhead_.valid()) return;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& name : fontNames)
+        if (std::string file = fileFor(name); !file.empty() && !open_.contains(name)) files.emplace_back(name, file);
+    openingAhead_ = std::async(std::launch::async, [files = std::move(files)] {
+        OpenedAhead opened;
+        std::string why;
+        opened.ttf = platform::TtfLibrary::get(why);
+        if (!opened.ttf) return opened;  // the first font tells why
+        for (const auto& [name, file] : files) {
+            const std::pair<void*, size_t> bytes = mapFontFile(file);
+            TTF_Font* f = bytes.first ? opened.ttf->openFontRW(SDL_RWFromConstMem(bytes.first, int(bytes.second)), 1,
+                                                               kSizeOpenedAhead)
+                                      : nullptr;
+            if (f) {
+                opened.ttf->setFontHinting(f, TTF_HINTING_NONE);
+                // The face's tables are loaded for its first text: that one is laid out here.
+                int w = 0, h = 0;
+                opened.ttf->sizeUtf8(f, "x", &w, &h);
+            }
+            opened.fonts.push_back({name, file, bytes, f});
+        }
+        return opened;
+    });
+}
+
+void Fonts::takeOpenedAhead() {
+    if (!openingAhead_.valid()) return;
+    OpenedAhead opened = openingAhead_.get();
+    if (!ttf_) ttf_ = opened.ttf;
+    for (const auto& font : opened.fonts) {
+        mapped_.try_emplace(font.file, font.bytes);
+        if (font.font) open_[font.name] = {font.font, kSizeOpenedAhead};
+    }
+}
+
 TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     ++fontCalls_;
     sizePx = std::max(1, sizePx);
+    takeOpenedAhead();
     if (auto it = open_.find(fontName); it != open_.end()) {
         OpenFont& open = it->second;
         if (open.sizePx != sizePx) {
@@ -217,17 +264,7 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
 
 SDL_RWops* Fonts::mappedFile(const std::string& file) {
     auto it = mapped_.find(file);
-    if (it == mapped_.end()) {
-        std::pair<void*, size_t> bytes{nullptr, 0};
-        const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) bytes = {at, size_t(st.st_size)};
-        }
-        if (fd >= 0) close(fd);
-        it = mapped_.emplace(file, bytes).first;
-    }
+    if (it == mapped_.end()) it = mapped_.emplace(file, mapFontFile(file)).first;
     const auto& [data, size] = it->second;
     return data ? SDL_RWFromConstMem(data, int(size)) : nullptr;
 }

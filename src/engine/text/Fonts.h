@@ -46,6 +46,10 @@ public:
 
     // Throws FontMissing naming the Debian package to install.
     void require(const std::string& fontName);
+    // When nothing was kept by the last start, so that this one lays its texts out: opens
+    // SDL2_ttf and these fonts off this thread, each readied for its first text (which loads
+    // the face's tables), while the app starts. The first font asked for waits for them.
+    void openAhead(const std::vector<std::string>& fontNames);
     Vec2 measure(const std::string& fontName, int sizePx, const std::string& text);
     int lineHeight(const std::string& fontName, int sizePx);
     // Breaks text into lines at "\n" and, when maxWidth > 0, at blanks (or inside
@@ -75,6 +79,8 @@ public:
 private:
     // The font, set to `sizePx` until a later call asks for another size of it.
     TTF_Font* font(const std::string& fontName, int sizePx);
+    // Waits for the fonts openAhead opens, and takes them.
+    void takeOpenedAhead();
     std::string fileFor(const std::string& fontName);
     // The font file's bytes, mapped once for all its sizes; null where it cannot be mapped.
     SDL_RWops* mappedFile(const std::string& file);
@@ -123,7 +129,16 @@ private:
     bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
     size_t textsShaped_ = 0;
     size_t fontCalls_ = 0;
-    std::future<void> libraryAhead_;  // SDL2_ttf being opened off this thread
+    struct OpenedAhead {
+        const platform::TtfLibrary* ttf = nullptr;
+        struct Font {
+            std::string name, file;
+            std::pair<void*, size_t> bytes;
+            TTF_Font* font;
+        };
+        std::vector<Font> fonts;
+    };
+    std::future<OpenedAhead> openingAhead_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1100,6 +1101,83 @@ TEST(Fonts, AStartKeepsOnlyTheLinesItDrewSoTheNextReadsNoneItDoesNotShow) {
     const ShownLine third = showLine(kept, "Day 12", red);
     EXPECT_EQ(third.fontsOpened, 0u);
     EXPECT_TRUE(third.pixels == second.pixels);
+}
+
+// Whether two drawn lines have the same size and the same pixels.
+bool sameLine(SDL_Surface* a, SDL_Surface* b) {
+    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    const size_t rowBytes = size_t(a->w) * a->format->BytesPerPixel;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + ptrdiff_t(y) * a->pitch,
+                        static_cast<uint8_t*>(b->pixels) + ptrdiff_t(y) * b->pitch, rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// A line measured before it is drawn is drawn from what measuring drew, in its own colour:
+// it looks as drawn straight from the font, and the font is not set to work again for it.
+TEST(Fonts, ALineMeasuredFirstIsDrawnAsFromTheFontWithoutTheFontAgain) {
+    struct Case {
+        const char* what;
+        const char* font;
+        int sizePx;
+        const char* text;
+        Color color;
+        size_t fontCallsToDraw;
+    } cases[] = {
+        {"red", "Roboto-Medium", 20, "Day 12", Color::rgb(0xC01020), 0},
+        {"black, Cyrillic", "Roboto-Regular", 17, "Отжимания каждый день", Color::rgb(0x000000), 0},
+        {"white, as measuring draws", "Roboto-Bold", 28, "Rest two days", Color::rgb(0xFFFFFF), 0},
+        {"grey, a mark reaching past its letter", "Roboto-Regular", 36, "mmmm a\u0362", Color::rgb(0x757575), 0},
+        {"see-through, so drawn from the font", "Roboto-Medium", 20, "Day 12", Color::rgb(0x2040C0, 120), 1},
+    };
+    platform::Log log(platform::Log::Echo::quiet);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fonts straight(log);
+        SDL_Surface* expected = straight.renderLine(c.font, c.sizePx, c.text, c.color);
+        ASSERT_NE(expected, nullptr);
+        Fonts measuredFirst(log);
+        const Vec2 size = measuredFirst.measure(c.font, c.sizePx, c.text);
+        EXPECT_EQ(size.x, float(expected->w));
+        EXPECT_EQ(size.y, float(expected->h));
+        size_t calls = measuredFirst.fontCalls();
+        SDL_Surface* drawn = measuredFirst.renderLine(c.font, c.sizePx, c.text, c.color);
+        EXPECT_EQ(measuredFirst.fontCalls() - calls, c.fontCallsToDraw);
+        EXPECT_TRUE(sameLine(drawn, expected));
+        // What measuring drew is handed over once: the line drawn again comes from the font.
+        calls = measuredFirst.fontCalls();
+        SDL_Surface* again = measuredFirst.renderLine(c.font, c.sizePx, c.text, c.color);
+        EXPECT_EQ(measuredFirst.fontCalls() - calls, 1u);
+        EXPECT_TRUE(sameLine(again, expected));
+        for (SDL_Surface* s : {expected, drawn, again}) SDL_FreeSurface(s);
+    }
+}
+
+// Lines measured and never drawn, such as those wrapping refused, are held only up to a
+// bound; one let go is drawn from the font when it is drawn after all.
+TEST(Fonts, LinesMeasuredAndNeverDrawnAreHeldUpToABound) {
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    const auto line = [](int i) { return "Line " + std::to_string(i) + " of many measured and never drawn"; };
+    fonts.measure("Roboto-Regular", 24, line(0));
+    EXPECT_GT(fonts.drawnAheadBytes(), 0u);
+    size_t most = 0;
+    for (int i = 1; i < 200; ++i) {
+        fonts.measure("Roboto-Regular", 24, line(i));
+        most = std::max(most, fonts.drawnAheadBytes());
+    }
+    EXPECT_LE(most, Fonts::kDrawnAheadLimit);
+    EXPECT_GT(most, Fonts::kDrawnAheadLimit / 2);
+    const Color red = Color::rgb(0xC01020);
+    const size_t calls = fonts.fontCalls();
+    SDL_Surface* drawn = fonts.renderLine("Roboto-Regular", 24, line(0), red);
+    EXPECT_EQ(fonts.fontCalls() - calls, 1u);
+    Fonts straight(log);
+    SDL_Surface* expected = straight.renderLine("Roboto-Regular", 24, line(0), red);
+    EXPECT_TRUE(sameLine(drawn, expected));
+    SDL_FreeSurface(drawn);
+    SDL_FreeSurface(expected);
 }
 
 TEST(Fonts, AMissingFontStopsStartUpNamingThePackageToInstall) {

@@ -16,6 +16,8 @@ using engine::Fonts;
 namespace {
 
 constexpr const char* kRegular = "Roboto-Regular";
+// The codes of the app's string tables.
+constexpr const char* kLanguages[] = {"ENG", "ES", "FRA", "IT", "PL", "RUS", "TUR", "UA"};
 
 std::vector<std::string> split(const std::string& text, char at) {
     std::vector<std::string> pieces;
@@ -74,22 +76,39 @@ std::vector<std::string> stringTable(const std::string& code) {
     return texts;
 }
 
+// One of the app's fonts opened straight with SDL2_ttf at a size, unhinted as the app draws
+// text; `font` is null (and the test failed) when it cannot be opened.
+struct FontFromTtf {
+    FontFromTtf(const std::string& name, int sizePx) {
+        std::string why;
+        ttf = platform::TtfLibrary::get(why);
+        if (!ttf) {
+            ADD_FAILURE() << why;
+            return;
+        }
+        const std::string file = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/" + name + ".ttf";
+        font = ttf->openFont(file.c_str(), sizePx);
+        if (!font) {
+            ADD_FAILURE() << "cannot open " << file;
+            return;
+        }
+        ttf->setFontHinting(font, TTF_HINTING_NONE);
+    }
+    ~FontFromTtf() {
+        if (font) ttf->closeFont(font);
+    }
+    FontFromTtf(const FontFromTtf&) = delete;
+    FontFromTtf& operator=(const FontFromTtf&) = delete;
+
+    const platform::TtfLibrary* ttf = nullptr;
+    TTF_Font* font = nullptr;
+};
+
 // The sum of the advances of the characters of `text`, as the font gives them one by one,
 // without shaping the text.
 int advanceSum(const std::string& font, int sizePx, const std::string& text) {
-    std::string why;
-    const platform::TtfLibrary* ttf = platform::TtfLibrary::get(why);
-    if (!ttf) {
-        ADD_FAILURE() << why;
-        return 0;
-    }
-    const std::string file = "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/" + font + ".ttf";
-    TTF_Font* f = ttf->openFont(file.c_str(), sizePx);
-    if (!f) {
-        ADD_FAILURE() << "cannot open " << file;
-        return 0;
-    }
-    ttf->setFontHinting(f, TTF_HINTING_NONE);
+    const FontFromTtf f(font, sizePx);
+    if (!f.font) return 0;
     int sum = 0;
     for (size_t at = 0; at < text.size();) {
         const auto lead = static_cast<unsigned char>(text[at]);
@@ -98,10 +117,9 @@ int advanceSum(const std::string& font, int sizePx, const std::string& text) {
         for (size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
         at += length;
         int advance = 0;
-        ttf->glyphMetrics32(f, c, nullptr, nullptr, nullptr, nullptr, &advance);
+        f.ttf->glyphMetrics32(f.font, c, nullptr, nullptr, nullptr, nullptr, &advance);
         sum += advance;
     }
-    ttf->closeFont(f);
     return sum;
 }
 
@@ -124,8 +142,35 @@ TEST_P(WrapStringTable, GivesTheLinesOfMeasuringEveryCandidateWhole) {
     EXPECT_GT(lines, 12 * texts.size());  // many texts took more than one line
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLanguage, WrapStringTable,
-                         testing::Values("ENG", "ES", "FRA", "IT", "PL", "RUS", "TUR", "UA"));
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, WrapStringTable, testing::ValuesIn(kLanguages));
+
+class MeasureStringTable : public testing::TestWithParam<const char*> {};
+
+// Measuring a text draws it: the drawing's size must be the size SDL2_ttf measures the text at.
+TEST_P(MeasureStringTable, GivesTheSizeTheFontMeasures) {
+    const std::vector<std::string> texts = stringTable(GetParam());
+    ASSERT_GT(texts.size(), 100u);
+    platform::Log log(platform::Log::Echo::quiet);
+    Fonts fonts(log);
+    const struct {
+        const char* font;
+        int sizePx;
+    } sizes[] = {{kRegular, 13}, {kRegular, 28}, {"Roboto-Medium", 19}};
+    for (const auto& size : sizes) {
+        const FontFromTtf f(size.font, size.sizePx);
+        ASSERT_NE(f.font, nullptr);
+        for (const std::string& text : texts) {
+            if (text.empty()) continue;  // an empty text measures as high as a line, drawing nothing
+            int w = 0, h = 0;
+            ASSERT_EQ(f.ttf->sizeUtf8(f.font, text.c_str(), &w, &h), 0);
+            const engine::Vec2 measured = fonts.measure(size.font, size.sizePx, text);
+            EXPECT_EQ(measured.x, float(w)) << "\"" << text << "\" in " << size.font << " at " << size.sizePx;
+            EXPECT_EQ(measured.y, float(h)) << "\"" << text << "\" in " << size.font << " at " << size.sizePx;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, MeasureStringTable, testing::ValuesIn(kLanguages));
 
 TEST(Wrap, GivesTheLinesOfMeasuringEveryCandidateWholeForBlanksBreaksAndLongWords) {
     struct Case {

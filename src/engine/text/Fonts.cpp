@@ -29,6 +29,9 @@ std::pair<std::string, std::string> familyAndStyle(const std::string& fontName) 
 constexpr const char* kFontDirectories[] = {"/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"};
 
 constexpr size_t kMeasuredLimit = 8192;
+// What measuring draws a text in: the letters' coverage of an opaque colour does not depend on
+// the colour, so the line can be given any other opaque colour when it is drawn.
+constexpr SDL_Color kDrawnAheadColor{255, 255, 255, 255};
 
 std::string sizeKey(const std::string& fontName, int sizePx) { return fontName + '\n' + std::to_string(sizePx); }
 
@@ -47,10 +50,15 @@ uint32_t* rowOf(SDL_Surface* s, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + ptrdiff_t(y) * s->pitch);
 }
 
+// Whether a drawn line keeps its letters' coverage in each pixel's alpha, as one colour.
+bool isPlainLine(const SDL_Surface* s) {
+    return s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s);
+}
+
 // The letters of a drawn line, where every pixel has the line's colour and only its
 // coverage varies; none for another kind of surface, which is then not kept.
 std::optional<Letters> lettersOf(SDL_Surface* s, Color c) {
-    if (s->format->format != SDL_PIXELFORMAT_ARGB8888 || s->w <= 0 || s->h <= 0 || SDL_MUSTLOCK(s))
+    if (!isPlainLine(s) || s->w <= 0 || s->h <= 0)
         return std::nullopt;
     Letters l{s->w, s->h, std::vector<uint8_t>(size_t(s->w) * size_t(s->h))};
     const uint32_t rgb = rgbOf(c);
@@ -70,6 +78,16 @@ std::optional<Letters> lettersOf(SDL_Surface* s, Color c) {
         if (otherColour != 0) return std::nullopt;
     }
     return l;
+}
+
+// Gives every pixel of a plain line the colour `c`, keeping its coverage.
+void recolour(SDL_Surface* s, Color c) {
+    const uint32_t rgb = rgbOf(c);
+    const int w = s->w;  // read once: a pixel written could be the surface's own, as far as the compiler knows
+    for (int y = 0; y < s->h; ++y) {
+        uint32_t* row = rowOf(s, y);
+        for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xFF000000u) | rgb;
+    }
 }
 
 SDL_Surface* surfaceOf(const Letters& l, Color c) {
@@ -131,6 +149,7 @@ Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
 
 Fonts::~Fonts() {
     takeOpenedAhead();
+    releaseDrawnAhead();
     for (auto& [name, f] : open_) ttf_->closeFont(f.font);
     open_.clear();
     for (auto& [file, bytes] : mapped_)
@@ -279,10 +298,16 @@ Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& 
     if (made) {
         TTF_Font* f = font(fontName, sizePx);
         if (!f) return {0, float(sizePx)};
-        int w = 0, h = 0;
-        ttf_->sizeUtf8(f, text.c_str(), &w, &h);
         ++textsShaped_;
-        size = {float(w), float(h)};
+        // Drawn with the size SDL2_ttf measures it at; a text it cannot draw (no width) is measured alone.
+        if (SDL_Surface* s = ttf_->renderUtf8Blended(f, text.c_str(), kDrawnAheadColor)) {
+            size = {float(s->w), float(s->h)};
+            holdDrawnAhead(key, s);
+        } else {
+            int w = 0, h = 0;
+            ttf_->sizeUtf8(f, text.c_str(), &w, &h);
+            size = {float(w), float(h)};
+        }
     } else {
         size = kept->second;
     }
@@ -349,14 +374,49 @@ SDL_Surface* Fonts::renderLine(const std::string& fontName, int sizePx, const st
             return s;
         }
     }
-    TTF_Font* f = font(fontName, sizePx);
-    SDL_Surface* s = f ? ttf_->renderUtf8Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a}) : nullptr;
+    SDL_Surface* s = takeDrawnAhead(textKey(fontName, sizePx, text), color);
+    if (!s)
+        if (TTF_Font* f = font(fontName, sizePx))
+            s = ttf_->renderUtf8Blended(f, text.c_str(), SDL_Color{color.r, color.g, color.b, color.a});
     if (s && makingFirstFrame_)
         if (std::optional<Letters> letters = lettersOf(s, color)) {
             noteUse(fontName, true);
             firstFrame_.letters.emplace(std::move(key), std::move(*letters));
         }
     return s;
+}
+
+void Fonts::holdDrawnAhead(std::string key, SDL_Surface* s) {
+    const size_t bytes = size_t(s->pitch) * size_t(s->h);
+    if (!isPlainLine(s) || bytes > kDrawnAheadLimit) {
+        SDL_FreeSurface(s);
+        return;
+    }
+    if (drawnAheadBytes_ + bytes > kDrawnAheadLimit) releaseDrawnAhead();
+    SDL_Surface*& held = drawnAhead_[std::move(key)];
+    if (held) {  // measured again once the sizes measured were let go
+        drawnAheadBytes_ -= size_t(held->pitch) * size_t(held->h);
+        SDL_FreeSurface(held);
+    }
+    held = s;
+    drawnAheadBytes_ += bytes;
+}
+
+SDL_Surface* Fonts::takeDrawnAhead(const std::string& key, Color color) {
+    if (color.a != kDrawnAheadColor.a) return nullptr;  // the coverage of a translucent colour is scaled by it
+    const auto held = drawnAhead_.find(key);
+    if (held == drawnAhead_.end()) return nullptr;
+    SDL_Surface* s = held->second;
+    drawnAheadBytes_ -= size_t(s->pitch) * size_t(s->h);
+    drawnAhead_.erase(held);
+    recolour(s, color);
+    return s;
+}
+
+void Fonts::releaseDrawnAhead() {
+    for (auto& [key, s] : drawnAhead_) SDL_FreeSurface(s);
+    drawnAhead_.clear();
+    drawnAheadBytes_ = 0;
 }
 
 void Fonts::noteUse(const std::string& fontName, bool made) {

@@ -50,6 +50,8 @@ public:
     // SDL2_ttf and these fonts off this thread, each readied for its first text (which loads
     // the face's tables), while the app starts. The first font asked for waits for them.
     void openAhead(const std::vector<std::string>& fontNames);
+    // A text's size as drawn on one line. A text is measured by drawing it, which shapes it
+    // as measuring alone would, and its drawing is held until renderLine asks for it.
     Vec2 measure(const std::string& fontName, int sizePx, const std::string& text);
     int lineHeight(const std::string& fontName, int sizePx);
     // Breaks text into lines at "\n" and, when maxWidth > 0, at blanks (or inside
@@ -75,6 +77,9 @@ public:
     // Times a font was set to work (measuring, a line height, drawing a line): what was kept
     // or measured before needs none.
     size_t fontCalls() const { return fontCalls_; }
+    // Bytes of the lines measuring drew that are held until they are drawn, at most kDrawnAheadLimit.
+    size_t drawnAheadBytes() const { return drawnAheadBytes_; }
+    static constexpr size_t kDrawnAheadLimit = size_t(1) << 20;
 
 private:
     // The font, set to `sizePx` until a later call asks for another size of it.
@@ -92,6 +97,11 @@ private:
     int advance(const std::string& fontName, int sizePx, Advances& known, char32_t c);
     // Identifies the file `fontName` is drawn from, as it is now.
     std::string stamp(const std::string& fontName);
+    // Holds `s`, drawn by measuring `key`, or frees it where it cannot be coloured again.
+    void holdDrawnAhead(std::string key, SDL_Surface* s);
+    // The line `key` as measuring drew it, in `color`; null when none is held for that colour.
+    SDL_Surface* takeDrawnAhead(const std::string& key, Color color);
+    void releaseDrawnAhead();
     // Reads the kept texts, if every font they came from is still the same file.
     void readKept();
     // Notes a font's use for the first frame; `made` when it was not kept already.
@@ -116,6 +126,11 @@ private:
     // Advances by font and size: what wrapping estimates a line's width with before it
     // measures the line whole.
     std::unordered_map<std::string, Advances> advances_;
+    // Texts measured and not drawn yet, as measuring drew them (in opaque white), by font,
+    // pixel size and text: drawing one of them again would shape it again. Held up to a
+    // limit of bytes, for what is measured and never drawn (lines wrapping refused).
+    std::unordered_map<std::string, SDL_Surface*> drawnAhead_;
+    size_t drawnAheadBytes_ = 0;
     // Line heights asked for so far, by font and pixel size: each would set the font to its size.
     std::unordered_map<std::string, int> lineHeights_;
     FcConfig* config_ = nullptr;  // loaded once: it reads every font on the system

@@ -276,13 +276,17 @@ TEST(FirstLaunch, TheAnimationRunsEightFramesASecondWithoutEnd) {
     EXPECT_EQ(frames, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST(FirstLaunch, ANewStoresGuideHasItsFigureDecodedAheadAsItIsDrawn) {
+TEST(FirstLaunch, ANewStoresGuideHasItsPicturesDecodedAheadAsTheyAreDrawn) {
     AppHarness h;  // a new store opening on home: the guide is due from start-up on
     ASSERT_TRUE(h.ctx().firstLaunch->isShown());
     const auto* sprite = findSprite(h.runtime().stage().overlayLayer());
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(app::pushupAnimationPicture(h.ctx()) ==
                 engine::Renderer::pictureFor(sprite->sheet(), sprite->localBox()));
+    // Its figure, header and button started decoding as the store was made: its first frame
+    // waits for none of them.
+    h.runtime().drawNow();
+    EXPECT_EQ(h.runtime().renderer().decodesWaitedFor(), 0u);
 }
 
 TEST(Rules, BothPlacesShowEveryLineAsItsOwnParagraphInOrder) {

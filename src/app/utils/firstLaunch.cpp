@@ -37,7 +37,17 @@ void FirstLaunch::show() {
     build();
 }
 
-void FirstLaunch::prepare() { ctx_.runtime.renderer().decodeAhead(pushupAnimationPicture(ctx_)); }
+namespace {
+constexpr const char* kOkImage = "images/popupbtn.png";
+constexpr float kOkW = 124, kOkH = 46;  // dp
+}  // namespace
+
+void FirstLaunch::prepare() {
+    Renderer& renderer = ctx_.runtime.renderer();
+    renderer.decodeAhead(pushupAnimationPicture(ctx_));
+    renderer.decodeAhead(headerPicture(ctx_));
+    renderer.decodeAhead(Renderer::pictureFor(kOkImage, {0, 0, kOkW * ctx_.dp, kOkH * ctx_.dp}));
+}
 
 void FirstLaunch::build() {
     const float dp = ctx_.dp;
@@ -69,9 +79,9 @@ void FirstLaunch::build() {
 
     addHeader(ctx_, g, ctx_.str("rules"));
 
-    const float buttonW = 124 * dp, buttonH = 46 * dp;
+    const float buttonW = kOkW * dp, buttonH = kOkH * dp;
     auto& ok = addImageButton(ctx_, g,
-                              {.image = "images/popupbtn.png", .width = buttonW, .height = buttonH,
+                              {.image = kOkImage, .width = buttonW, .height = buttonH,
                                .label = ctx_.str("ok"), .font = ctx_.fontReg, .fontSize = 20 * dp},
                               [this] { close(); });
     ok.setPosition(ctx_.centerX, ctx_.H - 32 * dp - buttonH / 2);

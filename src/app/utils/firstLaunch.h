@@ -26,9 +26,9 @@ public:
     // store's first rows, and the next show() opens the guide without writing it again.
     void markDue() { due_ = true; }
     bool isDue() const { return due_; }
-    // Starts decoding the guide's figure, the slowest of its first frame's pictures, while
-    // the store is filled and the screen under the guide is built; called when a new user's
-    // guide is about to be due.
+    // Starts decoding the guide's pictures (its figure, header and button) while the store
+    // is filled and the guide's texts are laid out; called when a new user's guide is about
+    // to be due.
     void prepare();
     // Runs `then` once the guide has closed, or at once when it is not shown: what
     // asks the user something at start must not be hidden under it.

@@ -39,9 +39,17 @@ void addBackground(AppContext& ctx, Group& parent) {
     bg.setAnchor(0, 0);
 }
 
+namespace {
+constexpr const char* kHeaderImage = "images/header.png";
+}
+
+Renderer::Picture headerPicture(const AppContext& ctx) {
+    return Renderer::pictureFor(kHeaderImage, {0, 0, ctx.W, ctx.headerH});
+}
+
 Group& addHeader(AppContext& ctx, Group& parent, const std::string& title, std::function<void()> onBack) {
     auto& header = parent.add<Group>();
-    auto& bar = header.add<Image>("images/header.png", ctx.W, ctx.headerH);
+    auto& bar = header.add<Image>(kHeaderImage, ctx.W, ctx.headerH);
     bar.setAnchor(0, 0);
     TextStyle style;
     style.font = ctx.fontMed;

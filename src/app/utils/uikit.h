@@ -6,6 +6,7 @@
 #include "engine/display/Group.h"
 #include "engine/display/Image.h"
 #include "engine/display/Text.h"
+#include "engine/render/Renderer.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ScrollView.h"
 #include "engine/widgets/Stepper.h"
@@ -51,6 +52,8 @@ void addBackground(AppContext& ctx, engine::Group& parent);
 // when onBack is given. Returns the header group.
 engine::Group& addHeader(AppContext& ctx, engine::Group& parent, const std::string& title,
                          std::function<void()> onBack = {});
+// The header bar's picture as addHeader draws it: what a screen can have decoded ahead.
+engine::Renderer::Picture headerPicture(const AppContext& ctx);
 
 // The back button of a header made by addHeader; nullptr when it has none.
 engine::Button* headerBackButton(engine::Group& header);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -74,10 +75,18 @@ uint32_t bigEndian(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+// Where the data of each chunk of `type` starts, and its length, in file order.
+std::vector<std::pair<size_t, uint32_t>> chunksOf(const std::vector<uint8_t>& png, const char* type) {
+    std::vector<std::pair<size_t, uint32_t>> found;
+    for (size_t at = 8; at + 12 <= png.size(); at += 12 + bigEndian(&png[at]))
+        if (std::memcmp(&png[at + 4], type, 4) == 0) found.emplace_back(at + 8, bigEndian(&png[at]));
+    return found;
+}
+
 // Where the data of the first chunk of `type` starts, and its length.
 std::pair<size_t, uint32_t> chunk(const std::vector<uint8_t>& png, const char* type) {
-    for (size_t at = 8; at + 12 <= png.size(); at += 12 + bigEndian(&png[at]))
-        if (std::memcmp(&png[at + 4], type, 4) == 0) return {at + 8, bigEndian(&png[at])};
+    const auto found = chunksOf(png, type);
+    if (!found.empty()) return found.front();
     ADD_FAILURE() << "no " << type << " chunk";
     return {0, 0};
 }
@@ -100,8 +109,10 @@ void appendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<
     appendNumber(libdeflate_crc32(0, &png[start], data.size() + 4));
 }
 
-// A PNG of the rows given as they stand in the file: a filter byte, then the filtered samples.
-std::vector<uint8_t> pngOf(uint32_t width, uint32_t height, uint8_t colourType, const std::vector<uint8_t>& rows) {
+// A PNG of the rows given as they stand in the file: a filter byte, then the filtered
+// samples; its image data in chunks of `chunkBytes` (the last one shorter), all in one by default.
+std::vector<uint8_t> pngOf(uint32_t width, uint32_t height, uint8_t colourType, const std::vector<uint8_t>& rows,
+                           size_t chunkBytes = SIZE_MAX) {
     std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<uint8_t> header;
     for (uint32_t v : {width, height})
@@ -112,7 +123,10 @@ std::vector<uint8_t> pngOf(uint32_t width, uint32_t height, uint8_t colourType, 
     std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(deflater, rows.size()));
     compressed.resize(libdeflate_zlib_compress(deflater, rows.data(), rows.size(), compressed.data(), compressed.size()));
     libdeflate_free_compressor(deflater);
-    appendChunk(png, "IDAT", compressed);
+    for (size_t at = 0; at < compressed.size(); at += chunkBytes) {
+        const auto from = compressed.begin() + long(at);
+        appendChunk(png, "IDAT", {from, from + long(std::min(chunkBytes, compressed.size() - at))});
+    }
     appendChunk(png, "IEND", {});
     return png;
 }
@@ -137,14 +151,19 @@ TEST(PngFile, EachRowFilterIsUndoneAsSdlImageUndoesIt) {
         const char* kind;
         uint8_t colourType;
         uint32_t bytesPerPixel, width;
-    } cases[] = {{"RGBA", 6, 4, 61}, {"RGB", 2, 3, 61}, {"RGBA rows shorter than 16 bytes", 6, 4, 3}};
+        size_t chunkBytes = SIZE_MAX;
+    } cases[] = {{"RGBA", 6, 4, 61},
+                 {"RGB", 2, 3, 61},
+                 {"RGBA rows shorter than 16 bytes", 6, 4, 3},
+                 {"RGBA, its data in chunks that end within rows", 6, 4, 61, 37},
+                 {"RGB, its data in chunks that end within rows", 2, 3, 61, 37}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         const uint32_t width = c.width, height = 40;
         const std::vector<uint8_t> rows = randomFilteredRows(width, height, c.bytesPerPixel, 7);
         TempDir dir;
         const fs::path file = dir / "filters.png";
-        writeBytes(file, pngOf(width, height, c.colourType, rows));
+        writeBytes(file, pngOf(width, height, c.colourType, rows, c.chunkBytes));
         SDL_Surface* ours = decodePlainPng(file.string());
         SDL_Surface* theirs = throughSdlImage(file);
         ASSERT_NE(theirs, nullptr);
@@ -231,8 +250,12 @@ TEST(PngFile, TheTopLeftBandsOfAPictureReadAsThosePixelsOfTheWholePicture) {
     const uint32_t width = 33, height = 40;
     const std::vector<uint8_t> rows = randomFilteredRows(width, height, 4, 11);
     TempDir dir;
-    const fs::path random4 = dir / "random.png";
+    const fs::path random4 = dir / "random.png", chunked4 = dir / "chunked.png", chunked3 = dir / "chunked3.png";
     writeBytes(random4, pngOf(width, height, 6, rows));
+    // Rows of 133 bytes pack to about 50: chunks of 37 bytes end within rows, and a band's
+    // last row lies across two of them.
+    writeBytes(chunked4, pngOf(width, height, 6, rows, 37));
+    writeBytes(chunked3, pngOf(width, height, 2, randomFilteredRows(width, height, 3, 13), 37));
     const fs::path sheet = assetDir() / "images/pushups/2.png", header = assetDir() / "images/header.png";
     struct Case {
         fs::path file;
@@ -241,6 +264,8 @@ TEST(PngFile, TheTopLeftBandsOfAPictureReadAsThosePixelsOfTheWholePicture) {
         {random4, 1, 4},       {random4, 3, 4},       {random4, 4, 4},      {random4, 1, 40},
         {random4, 7, 8},       {random4, 1, 4, 1, 3}, {random4, 4, 4, 2, 3}, {random4, 1, 40, 1, 33},
         {random4, 3, 4, 3, 3}, {random4, 1, 8, 10, 11},
+        {chunked4, 1, 4},      {chunked4, 7, 8},      {chunked4, 1, 40},    {chunked4, 3, 4, 2, 3},
+        {chunked3, 1, 4},      {chunked3, 1, 40, 1, 33},  // RGB
         {sheet, 1, 4},         {sheet, 3, 4},         {sheet, 1, 4, 1, 2},  {sheet, 2, 4, 1, 2},
         {header, 1, 2},        {header, 1, 2, 1, 4},  // RGB
     };
@@ -320,4 +345,54 @@ TEST(PngFile, TopBandsThatCannotBeReadAreRefused) {
         EXPECT_EQ(s, nullptr);
         SDL_FreeSurface(s);
     }
+}
+
+TEST(PngFile, ATopBandReadsAndChecksOnlyTheChunksOfDataItNeeds) {
+    // Random samples compress alike in every row, so of sixteen chunks of data the top eighth
+    // of the rows needs about the first two, and the top half about the first eight.
+    const uint32_t width = 33, height = 40;
+    const std::vector<uint8_t> rows = randomFilteredRows(width, height, 4, 17);
+    const size_t dataBytes = chunk(pngOf(width, height, 6, rows), "IDAT").second;
+    const std::vector<uint8_t> png = pngOf(width, height, 6, rows, (dataBytes + 15) / 16);
+    ASSERT_EQ(chunksOf(png, "IDAT").size(), 16u);
+    TempDir dir;
+    const fs::path good = dir / "good.png";
+    writeBytes(good, png);
+    SDL_Surface* all = decodePlainPng(good.string());
+    ASSERT_NE(all, nullptr);
+    struct Case {
+        const char* what;
+        size_t damagedChunk;
+        uint32_t parts, whole;
+        bool readable;
+    } cases[] = {
+        {"a damaged chunk below the band", 15, 1, 8, true},
+        {"a damaged chunk below a larger band", 12, 1, 2, true},
+        {"a damaged chunk within the band", 3, 1, 2, false},
+        {"a damaged first chunk", 0, 1, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bad = png;
+        const auto [data, length] = chunksOf(bad, "IDAT")[c.damagedChunk];
+        bad[data + length / 2] ^= 0x5A;  // its checksum no longer matches
+        const fs::path file = dir / "damaged.png";
+        writeBytes(file, bad);
+        // The whole picture reads every chunk.
+        SDL_Surface* whole = decodePlainPng(file.string());
+        EXPECT_EQ(whole, nullptr);
+        SDL_FreeSurface(whole);
+        SDL_Surface* top = decodePlainPngTop(file.string(), c.parts, c.whole);
+        if (!c.readable) {
+            EXPECT_EQ(top, nullptr);
+            SDL_FreeSurface(top);
+            continue;
+        }
+        ASSERT_NE(top, nullptr);
+        SDL_Surface* expected = topLeft(all, int(height / c.whole * c.parts), int(width));
+        EXPECT_EQ(difference(top, expected), "");
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(top);
+    }
+    SDL_FreeSurface(all);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <system_error>
 
 namespace assetgen {
@@ -18,7 +19,7 @@ void appendBigEndian(Bytes& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
 }
 
-void appendChunk(Bytes& png, const char* type, const Bytes& data) {
+void appendChunk(Bytes& png, const char* type, std::span<const uint8_t> data) {
     appendBigEndian(png, uint32_t(data.size()));
     const size_t start = png.size();
     png.insert(png.end(), type, type + 4);
@@ -106,7 +107,11 @@ Bytes encodePng(cairo_surface_t* surface) {
     appendBigEndian(header, uint32_t(height));
     header.insert(header.end(), {8, uint8_t(opaque ? 2 : 6), 0, 0, 0});
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", packed);
+    // The image data in chunks of 8 KiB: a reader that wants only the top rows reads and
+    // checks only the chunks that hold them.
+    constexpr size_t kDataChunkBytes = 8192;
+    for (size_t at = 0; at < packed.size(); at += kDataChunkBytes)
+        appendChunk(png, "IDAT", std::span(packed).subspan(at, std::min(kDataChunkBytes, packed.size() - at)));
     appendChunk(png, "IEND", {});
     return png;
 }

@@ -12,7 +12,7 @@ namespace assetgen {
 using Bytes = std::vector<std::uint8_t>;
 
 // The picture as a PNG of 8-bit samples (RGB when no pixel is see-through, else RGBA), its
-// rows filtered for a quick read.
+// rows filtered for a quick read, its image data in chunks that can be read one by one.
 Bytes encodePng(cairo_surface_t* surface);
 // Whether the file holds exactly these bytes.
 bool holds(const std::filesystem::path& path, const Bytes& bytes);

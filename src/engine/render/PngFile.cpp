@@ -1,16 +1,21 @@
 #include "engine/render/PngFile.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/render/UnclearedSurface.h"
 #include "platform/desktop/DeflateLibrary.h"
 
 #if defined(__SSE2__)
@@ -46,31 +51,87 @@ bool readHeader(const uint8_t* data, uint32_t length, Header& h) {
     return true;
 }
 
-// The chunks of the file: its header, and its image data joined. False for a damaged
-// file or one with a chunk that changes how pixels read (transparency of RGB, an unknown
-// critical chunk).
-bool readChunks(const std::vector<uint8_t>& file, Header& header, std::vector<uint8_t>& compressed) {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (file.size() < 8 || std::memcmp(file.data(), signature, 8) != 0) return false;
-    bool sawHeader = false;
-    for (size_t at = 8; at + 12 <= file.size();) {
-        const uint32_t length = bigEndian(&file[at]);
-        if (length > file.size() - at - 12) return false;
-        const uint8_t* type = &file[at + 4];
-        const uint8_t* data = type + 4;
-        if (crc32(0, type, uInt(length) + 4) != bigEndian(data + length)) return false;
-        const auto is = [&](const char* name) { return std::memcmp(type, name, 4) == 0; };
-        if (!sawHeader) {
-            if (!is("IHDR") || !readHeader(data, length, header)) return false;
-            sawHeader = true;
-        } else if (is("IDAT")) {
-            compressed.insert(compressed.end(), data, data + length);
-        } else if (is("IEND")) {
-            return !compressed.empty();
-        } else if (is("tRNS") || (!is("PLTE") && (type[0] & 0x20) == 0)) {
-            return false;  // an RGB colour made transparent, or a critical chunk unknown here
+// A file's bytes, mapped read-only: only the pages looked at are read in.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) {
+                data_ = static_cast<const uint8_t*>(at);
+                size_ = size_t(st.st_size);
+            }
         }
-        at += size_t(length) + 12;
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_) munmap(const_cast<uint8_t*>(data_), size_);
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+  private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+struct Chunk {
+    const uint8_t* type = nullptr;
+    const uint8_t* data = nullptr;
+    uint32_t length = 0;
+    bool is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+    // A chunk that changes how pixels read: an RGB colour made transparent, or a critical
+    // chunk unknown here.
+    bool refused() const {
+        return is("tRNS") || ((type[0] & 0x20) == 0 && !is("IHDR") && !is("PLTE") && !is("IDAT") && !is("IEND"));
+    }
+};
+
+// The chunks of a file in order, each checked against its checksum as it is reached: what
+// lies past the last one asked for is neither read nor checked.
+class ChunkWalk {
+  public:
+    ChunkWalk(const uint8_t* file, size_t size) : file_(file), size_(size) {
+        static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        at_ = size >= 8 && std::memcmp(file, signature, 8) == 0 ? 8 : size;
+    }
+    // The next chunk; none at the end of the file and for one cut short or damaged.
+    std::optional<Chunk> next() {
+        if (at_ + 12 > size_) return std::nullopt;
+        Chunk c{file_ + at_ + 4, file_ + at_ + 8, bigEndian(file_ + at_)};
+        if (c.length > size_ - at_ - 12 || crc32(0, c.type, uInt(c.length) + 4) != bigEndian(c.data + c.length))
+            return std::nullopt;
+        at_ += size_t(c.length) + 12;
+        return c;
+    }
+
+  private:
+    const uint8_t* file_;
+    size_t size_, at_;
+};
+
+// The header, and the chunks up to the first of image data, which is returned: none when
+// the file is damaged or not of a kind read here.
+std::optional<Chunk> openImageData(ChunkWalk& walk, Header& header) {
+    std::optional<Chunk> c = walk.next();
+    if (!c || !c->is("IHDR") || !readHeader(c->data, c->length, header)) return std::nullopt;
+    while ((c = walk.next()) && !c->is("IDAT"))
+        if (c->is("IEND") || c->refused()) return std::nullopt;
+    return c;
+}
+
+// The image data joined, from its first chunk to the end of the file, every chunk checked.
+bool joinImageData(ChunkWalk& walk, const Chunk& first, std::vector<uint8_t>& compressed) {
+    compressed.assign(first.data, first.data + first.length);
+    for (std::optional<Chunk> c = walk.next(); c; c = walk.next()) {
+        if (c->is("IEND")) return true;
+        if (c->is("IDAT")) compressed.insert(compressed.end(), c->data, c->data + c->length);
+        else if (c->refused()) return false;
     }
     return false;
 }
@@ -189,8 +250,8 @@ bool unfilter(uint8_t filter, uint8_t* row, const uint8_t* above, size_t length,
     return bpp == 4 ? unfilterPixels<4>(filter, row, above, length) : unfilterPixels<3>(filter, row, above, length);
 }
 
-// One row of RGBA samples as ARGB pixels, written at `out`, which lies at or before them
-// in the same buffer: each step reads its samples before it writes over any of them.
+// One row of RGBA samples as ARGB pixels, written at `out`: elsewhere, or at or before them
+// in the same buffer, as each step reads its samples before it writes over any of them.
 void rgbaToArgb(const uint8_t* in, uint8_t* out, size_t width) {
     size_t x = 0;
 #if defined(__SSE2__)
@@ -210,8 +271,8 @@ void rgbaToArgb(const uint8_t* in, uint8_t* out, size_t width) {
     }
 }
 
-// One row of RGB samples as opaque ARGB pixels, written at `out`, which lies at or after
-// them in the same buffer: the pixels go last to first.
+// One row of RGB samples as opaque ARGB pixels, written at `out`: elsewhere, or at or after
+// them in the same buffer, as the pixels go last to first.
 void rgbToArgb(const uint8_t* in, uint8_t* out, size_t width) {
     for (size_t x = width; x-- > 0;) {
         const uint8_t* p = in + x * 3;
@@ -220,51 +281,61 @@ void rgbToArgb(const uint8_t* in, uint8_t* out, size_t width) {
     }
 }
 
-}  // namespace
+// The rows of image data one after another, inflated from its chunks as they are needed:
+// those past the last row asked for are neither read nor checked. As the zlib checksum
+// covers the whole stream, the deflate data past the zlib header is inflated raw, without
+// computing one.
+class RowInflater {
+  public:
+    RowInflater(ChunkWalk& walk, const Chunk& first) : walk_(walk) {
+        // The header, read from the first chunk: deflate within a window of at most 32 KiB, its
+        // check bits, no preset dictionary. Data that cannot be read is refused by next().
+        if (first.length < 2) return;
+        const unsigned method = first.data[0], flags = first.data[1];
+        if ((method & 0x0F) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 0x20) != 0)
+            return;
+        if (inflateInit2(&stream_, -15) != Z_OK) return;
+        open_ = true;
+        stream_.next_in = const_cast<Bytef*>(first.data + 2);
+        stream_.avail_in = first.length - 2;
+    }
+    ~RowInflater() {
+        if (open_) inflateEnd(&stream_);
+    }
+    RowInflater(const RowInflater&) = delete;
+    RowInflater& operator=(const RowInflater&) = delete;
 
-namespace {
+    // Fills `row` with the next `bytes` of inflated data; false when the data ends first or is damaged.
+    bool next(uint8_t* row, size_t bytes) {
+        if (!open_) return false;
+        stream_.next_out = row;
+        stream_.avail_out = uInt(bytes);
+        while (stream_.avail_out > 0) {
+            while (stream_.avail_in == 0) {
+                const std::optional<Chunk> c = walk_.next();
+                if (!c || !c->is("IDAT")) return false;
+                stream_.next_in = const_cast<Bytef*>(c->data);
+                stream_.avail_in = c->length;
+            }
+            const int code = inflate(&stream_, Z_NO_FLUSH);
+            if (code == Z_STREAM_END) return stream_.avail_out == 0;
+            if (code != Z_OK) return false;
+        }
+        return true;
+    }
 
-// The first `bytes` bytes of the zlib stream, inflated and stopped there: what lies
-// beyond is neither inflated nor checked. As its checksum covers the whole stream, the
-// deflate data past the zlib header is inflated raw, without computing one.
-bool inflateStart(const std::vector<uint8_t>& compressed, uint8_t* out, size_t bytes) {
-    if (compressed.size() < 2 || compressed.size() > UINT32_MAX || bytes > UINT32_MAX) return false;
-    // The header: deflate within a window of at most 32 KiB, its check bits, no preset dictionary.
-    const unsigned method = compressed[0], flags = compressed[1];
-    if ((method & 0x0F) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 || (flags & 0x20) != 0)
-        return false;
-    z_stream stream{};
-    if (inflateInit2(&stream, -15) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(compressed.data() + 2);
-    stream.avail_in = uInt(compressed.size() - 2);
-    stream.next_out = out;
-    stream.avail_out = uInt(bytes);
-    int code = Z_OK;
-    while (code == Z_OK && stream.avail_out > 0) code = inflate(&stream, Z_NO_FLUSH);
-    const bool filled = stream.avail_out == 0 && (code == Z_OK || code == Z_STREAM_END);
-    inflateEnd(&stream);
-    return filled;
-}
+  private:
+    ChunkWalk& walk_;
+    z_stream stream_{};
+    bool open_ = false;
+};
 
-}  // namespace
-
-SDL_Surface* decodePlainPng(const std::string& path) { return decodePlainPngTop(path, 1, 1); }
-
-SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t whole, uint32_t leftParts,
-                               uint32_t across) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
-    if (size <= 0) return nullptr;
-    std::vector<uint8_t> file(static_cast<size_t>(size));
-    if (!in.seekg(0) || !in.read(reinterpret_cast<char*>(file.data()), size)) return nullptr;
-    Header h;
+// The whole picture, its data inflated in one call and its stream checked to the end; of
+// each row, the left `readW` pixels are read into the surface.
+SDL_Surface* decodeWhole(ChunkWalk& walk, const Chunk& first, const Header& h, size_t readW) {
     std::vector<uint8_t> compressed;
-    if (!readChunks(file, h, compressed)) return nullptr;
-    if (whole == 0 || parts == 0 || parts > whole || h.height % whole != 0) return nullptr;
-    if (across == 0 || leftParts == 0 || leftParts > across || h.width % across != 0) return nullptr;
-    const uint32_t height = h.height / whole * parts;
-
-    const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp;
+    if (!joinImageData(walk, first, compressed)) return nullptr;
+    const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp, height = h.height;
     const size_t rawBytes = height * (rowBytes + 1), pixelBytes = size_t(h.width) * height * 4;
     // One buffer holds the inflated rows and then, in their place, the surface's pixels:
     // no second picture-sized block to allocate and clear. Every byte is written by the
@@ -272,28 +343,20 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     std::unique_ptr<uint8_t, void (*)(void*)> buffer(static_cast<uint8_t*>(SDL_malloc(std::max(rawBytes, pixelBytes))),
                                                      SDL_free);
     if (!buffer) return nullptr;
-    if (height == h.height) {
-        // The whole picture in one call, its stream checked to the end.
-        std::string why;
-        const platform::DeflateLibrary* deflate = platform::DeflateLibrary::get(why);
-        if (!deflate) return nullptr;
-        std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
-            deflate->allocDecompressor(), deflate->freeDecompressor);
-        size_t produced = 0;
-        if (!inflater ||
-            deflate->zlibDecompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
-                                    &produced) != LIBDEFLATE_SUCCESS ||
-            produced != rawBytes)
-            return nullptr;
-    } else if (!inflateStart(compressed, buffer.get(), rawBytes)) {
+    std::string why;
+    const platform::DeflateLibrary* deflate = platform::DeflateLibrary::get(why);
+    if (!deflate) return nullptr;
+    std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(deflate->allocDecompressor(),
+                                                                                         deflate->freeDecompressor);
+    size_t produced = 0;
+    if (!inflater ||
+        deflate->zlibDecompress(inflater.get(), compressed.data(), compressed.size(), buffer.get(), rawBytes,
+                                &produced) != LIBDEFLATE_SUCCESS ||
+        produced != rawBytes)
         return nullptr;
-    }
 
     uint8_t* raw = buffer.get();
-    const size_t w = h.width;
-    // The pixels read: a filter takes a sample from the left of it or above it, never from
-    // its right, so the left part of each row is undone from the left parts alone.
-    const size_t readW = w / across * leftParts, readBytes = readW * bpp;
+    const size_t w = h.width, readBytes = readW * bpp;
     const auto row = [&](size_t y) { return raw + y * (rowBytes + 1) + 1; };
     const auto pixels = [&](size_t y) { return raw + y * w * 4; };
     const std::vector<uint8_t> zeros(rowBytes, 0);
@@ -315,6 +378,49 @@ SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t
     out->flags &= ~Uint32(SDL_PREALLOC);
     buffer.release();
     return out;
+}
+
+// The top `height` rows, the left `readW` pixels of each, inflated a row at a time into
+// two rows' room and written straight to a surface of that size: what lies below is
+// neither inflated nor checked.
+SDL_Surface* decodeTop(ChunkWalk& walk, const Chunk& first, const Header& h, size_t height, size_t readW) {
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> out(unclearedSurface(int(readW), int(height)),
+                                                             SDL_FreeSurface);
+    if (!out) return nullptr;
+    RowInflater inflater(walk, first);
+    const size_t bpp = size_t(h.bytesPerPixel), rowBytes = size_t(h.width) * bpp, readBytes = readW * bpp;
+    // Each row as it stands in the data, its filter byte first; the row above the first is zeros.
+    std::vector<uint8_t> rooms(2 * (rowBytes + 1), 0);
+    uint8_t *row = rooms.data(), *above = row + rowBytes + 1;
+    for (size_t y = 0; y < height; ++y) {
+        // A filter takes a sample from the left of it or above it, never from its right, so
+        // the left part of each row is undone from the left parts alone.
+        if (!inflater.next(row, rowBytes + 1) || !unfilter(row[0], row + 1, above + 1, readBytes, bpp))
+            return nullptr;
+        uint8_t* pixels = static_cast<uint8_t*>(out->pixels) + y * size_t(out->pitch);
+        if (bpp == 4) rgbaToArgb(row + 1, pixels, readW);
+        else rgbToArgb(row + 1, pixels, readW);
+        std::swap(row, above);
+    }
+    return out.release();
+}
+
+}  // namespace
+
+SDL_Surface* decodePlainPng(const std::string& path) { return decodePlainPngTop(path, 1, 1); }
+
+SDL_Surface* decodePlainPngTop(const std::string& path, uint32_t parts, uint32_t whole, uint32_t leftParts,
+                               uint32_t across) {
+    const MappedFile file(path);
+    if (!file.data()) return nullptr;
+    ChunkWalk walk(file.data(), file.size());
+    Header h;
+    const std::optional<Chunk> first = openImageData(walk, h);
+    if (!first) return nullptr;
+    if (whole == 0 || parts == 0 || parts > whole || h.height % whole != 0) return nullptr;
+    if (across == 0 || leftParts == 0 || leftParts > across || h.width % across != 0) return nullptr;
+    const size_t height = size_t(h.height) / whole * parts, readW = size_t(h.width) / across * leftParts;
+    return height == h.height ? decodeWhole(walk, *first, h, readW) : decodeTop(walk, *first, h, height, readW);
 }
 
 }  // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 SDL_Surface* decodePlainPng(const std::string& file);
 // As decodePlainPng, but only the top `parts` of `whole` equal bands of rows (e.g. the
 // top quarter: 1 of 4), the same pixels as those rows of the whole picture; what lies
-// below is not inflated. Of those rows, only the left `leftParts` of `across` equal bands
+// below is not inflated, and the chunks of image data that hold only it are neither read
+// nor checked. Of those rows, only the left `leftParts` of `across` equal bands
 // of columns are read into the surface (each row is inflated whole, but what lies right of
 // them is neither unfiltered nor converted). Null too when the height is not a multiple of
 // `whole` or the width not one of `across`.

@@ -19,6 +19,7 @@
 #include "engine/render/PictureDensities.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Shrink.h"
+#include "engine/render/UnclearedSurface.h"
 #include "engine/text/Fonts.h"
 #include "platform/Log.h"
 #include "platform/desktop/ImageLibrary.h"
@@ -567,19 +568,6 @@ bool allOpaque(const SDL_Surface* s) {
             if ((row[x] >> 24) != 0xFF) return false;
     }
     return true;
-}
-
-// An ARGB8888 surface whose pixels are not cleared first, for a caller that writes every one.
-SDL_Surface* unclearedSurface(int w, int h) {
-    void* pixels = SDL_malloc(size_t(w) * size_t(h) * 4);
-    SDL_Surface* out =
-        pixels ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-    if (!out) {
-        SDL_free(pixels);
-        return nullptr;
-    }
-    out->flags &= ~Uint32(SDL_PREALLOC);  // the surface frees the pixels with itself
-    return out;
 }
 
 // The part of an ARGB8888 `source` given, scaled down to w x h when it is larger.

@@ -148,7 +148,7 @@ Fonts::Fonts(platform::Log& log, std::string keptTextsFile)
 }
 
 Fonts::~Fonts() {
-    takeOpenedAhead();
+    takeAllOpenedAhead();
     releaseDrawnAhead();
     for (auto& [name, f] : open_) ttf_->closeFont(f.font);
     open_.clear();
@@ -206,45 +206,65 @@ void Fonts::require(const std::string& fontName) {
 void Fonts::openAhead(const std::vector<std::string>& fontNames) {
     // A start that draws its first frame from what the last one kept needs no font.
     if (keptTextsFile_.empty() || !kept_.fontStamps.empty() || ttf_ || openingAhead_.valid()) return;
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> files;
+    std::vector<std::promise<FontOpenedAhead>> opened;
     for (const auto& name : fontNames)
-        if (std::string file = fileFor(name); !file.empty() && !open_.contains(name)) files.emplace_back(name, file);
-    openingAhead_ = std::async(std::launch::async, [files = std::move(files)] {
-        OpenedAhead opened;
+        if (std::string file = fileFor(name); !file.empty() && !open_.contains(name) && !fontsAhead_.contains(name)) {
+            files.push_back(file);
+            fontsAhead_.emplace(name, opened.emplace_back().get_future());
+        }
+    // One after the other, each handed over as soon as it is open: FreeType opens one face at a time.
+    openingAhead_ = std::async(std::launch::async, [files = std::move(files), opened = std::move(opened)]() mutable {
         std::string why;
-        opened.ttf = platform::TtfLibrary::get(why);
-        if (!opened.ttf) return opened;  // the first font tells why
-        for (const auto& [name, file] : files) {
-            const std::pair<void*, size_t> bytes = mapFontFile(file);
-            TTF_Font* f = bytes.first ? opened.ttf->openFontRW(SDL_RWFromConstMem(bytes.first, int(bytes.second)), 1,
-                                                               kSizeOpenedAhead)
-                                      : nullptr;
-            if (f) {
-                opened.ttf->setFontHinting(f, TTF_HINTING_NONE);
+        const platform::TtfLibrary* ttf = platform::TtfLibrary::get(why);  // the first font tells why it failed
+        for (size_t i = 0; i < files.size(); ++i) {
+            FontOpenedAhead font{files[i]};
+            if (ttf) font.bytes = mapFontFile(font.file);
+            if (font.bytes.first)
+                font.font = ttf->openFontRW(SDL_RWFromConstMem(font.bytes.first, int(font.bytes.second)), 1,
+                                            kSizeOpenedAhead);
+            if (font.font) {
+                ttf->setFontHinting(font.font, TTF_HINTING_NONE);
                 // The face's tables are loaded for its first text: that one is laid out here.
                 int w = 0, h = 0;
-                opened.ttf->sizeUtf8(f, "x", &w, &h);
+                ttf->sizeUtf8(font.font, "x", &w, &h);
             }
-            opened.fonts.push_back({name, file, bytes, f});
+            opened[i].set_value(std::move(font));
         }
-        return opened;
     });
 }
 
-void Fonts::takeOpenedAhead() {
+void Fonts::takeOpenedAhead(const std::string& fontName) {
     if (!openingAhead_.valid()) return;
-    OpenedAhead opened = openingAhead_.get();
-    if (!ttf_) ttf_ = opened.ttf;
-    for (const auto& font : opened.fonts) {
-        mapped_.try_emplace(font.file, font.bytes);
-        if (font.font) open_[font.name] = {font.font, kSizeOpenedAhead};
+    const auto ahead = fontsAhead_.find(fontName);
+    if (ahead == fontsAhead_.end()) {
+        // A font open already is used beside the thread; another one waits until it is done.
+        if (!open_.contains(fontName)) takeAllOpenedAhead();
+        return;
     }
+    const FontOpenedAhead font = ahead->second.get();
+    fontsAhead_.erase(ahead);
+    if (!ttf_) {
+        std::string why;
+        ttf_ = platform::TtfLibrary::get(why);
+    }
+    mapped_.try_emplace(font.file, font.bytes);
+    if (font.font) open_[fontName] = {font.font, kSizeOpenedAhead};
+    if (fontsAhead_.empty()) openingAhead_.get();
+}
+
+void Fonts::takeAllOpenedAhead() {
+    while (!fontsAhead_.empty()) {
+        const std::string name = fontsAhead_.begin()->first;  // its entry goes as it is taken
+        takeOpenedAhead(name);
+    }
+    if (openingAhead_.valid()) openingAhead_.get();
 }
 
 TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
     ++fontCalls_;
     sizePx = std::max(1, sizePx);
-    takeOpenedAhead();
+    takeOpenedAhead(fontName);
     if (auto it = open_.find(fontName); it != open_.end()) {
         OpenFont& open = it->second;
         if (open.sizePx != sizePx) {

@@ -71,7 +71,7 @@ public:
     // Runs `ask`, noting what it asks for with the first frame's texts while they are not kept yet.
     void noteWithFirstFrame(const std::function<void()>& ask);
     // Font files opened so far.
-    size_t fontsOpened() const { return open_.size(); }
+    size_t fontsOpened() const { return open_.size() + fontsAhead_.size(); }
     // Texts shaped to measure them so far.
     size_t textsShaped() const { return textsShaped_; }
     // Times a font was set to work (measuring, a line height, drawing a line): what was kept
@@ -84,8 +84,10 @@ public:
 private:
     // The font, set to `sizePx` until a later call asks for another size of it.
     TTF_Font* font(const std::string& fontName, int sizePx);
-    // Waits for the fonts openAhead opens, and takes them.
-    void takeOpenedAhead();
+    // Takes the font from openAhead, waiting for it; for a font it does not open, waits until
+    // it is done (unless that font is open already).
+    void takeOpenedAhead(const std::string& fontName);
+    void takeAllOpenedAhead();
     std::string fileFor(const std::string& fontName);
     // The font file's bytes, mapped once for all its sizes; null where it cannot be mapped.
     SDL_RWops* mappedFile(const std::string& file);
@@ -144,16 +146,14 @@ private:
     bool firstFrameMadeSomething_ = false;  // something it asked for was not kept
     size_t textsShaped_ = 0;
     size_t fontCalls_ = 0;
-    struct OpenedAhead {
-        const platform::TtfLibrary* ttf = nullptr;
-        struct Font {
-            std::string name, file;
-            std::pair<void*, size_t> bytes;
-            TTF_Font* font;
-        };
-        std::vector<Font> fonts;
+    struct FontOpenedAhead {
+        std::string file;
+        std::pair<void*, size_t> bytes{nullptr, 0};
+        TTF_Font* font = nullptr;
     };
-    std::future<OpenedAhead> openingAhead_;
+    // What openAhead opens, each font by name as soon as the thread has opened it.
+    std::map<std::string, std::future<FontOpenedAhead>> fontsAhead_;
+    std::future<void> openingAhead_;  // the thread
 };
 
 }  // namespace engine

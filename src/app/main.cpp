@@ -1,6 +1,7 @@
 // The pushups app on the desktop: a portrait phone-sized window.
 #include <cstdio>
 #include <functional>
+#include <future>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -15,6 +16,8 @@
 #include "app/progressCommands.h"
 #include "app/utils/shortcuts.h"
 #include "app/utils/achievementNames.h"
+#include "engine/Runtime.h"
+#include "engine/text/Fonts.h"
 #include "platform/Log.h"
 #include "platform/desktop/DataDirectory.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -95,6 +98,11 @@ int main(int argc, char** argv) {
         if (instance.role() == Role::otherDidNotAnswer)
             return fail("the app is already open on " + dataDir + " (another copy holds its lock); close it first",
                         tellInWindow);
+        const std::string pictureCacheDir = dataDir + "/picture-cache";
+        // A start with nothing kept to draw its texts from has the text libraries load while
+        // it reads its configuration and makes its platform.
+        const std::future<void> textLibrary =
+            engine::Fonts::loadLibraryAhead(engine::Runtime::keptTextsFile(pictureCacheDir));
         const bool tablet = cl.device == platform::DeviceKind::tablet;
         platform::DesktopOptions po;
         po.dataDir = dataDir;
@@ -116,7 +124,7 @@ int main(int argc, char** argv) {
         ro.assetDir = assetDir;
         ro.target = cl.offscreen ? engine::RenderTarget::offscreen : engine::RenderTarget::window;
         ro.windowRenderer = cl.renderer;
-        ro.pictureCacheDir = dataDir + "/picture-cache";
+        ro.pictureCacheDir = pictureCacheDir;
         std::error_code noCache;
         std::filesystem::create_directories(ro.pictureCacheDir, noCache);
         app::RunningApp running(platform, log, ro, {dataDir, assetDir, std::move(config)});

@@ -40,6 +40,10 @@ std::string keyName(SDL_Keycode code) {
 
 }  // namespace
 
+std::string Runtime::keptTextsFile(const std::string& pictureCacheDir) {
+    return pictureCacheDir.empty() ? std::string() : pictureCacheDir + "/first-frame-texts";
+}
+
 Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& log)
     : options_(std::move(options)), clock_(clock), log_(log) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_InitSubSystem(SDL_INIT_EVENTS);
@@ -50,8 +54,7 @@ Runtime::Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& 
         SDL_PushEvent(&e);
     });
     // The first frame's texts are kept beside its pictures, for the next start.
-    fonts_ = std::make_unique<Fonts>(
-        log_, options_.pictureCacheDir.empty() ? std::string() : options_.pictureCacheDir + "/first-frame-texts");
+    fonts_ = std::make_unique<Fonts>(log_, keptTextsFile(options_.pictureCacheDir));
     fonts_->require("Roboto-Regular");
     fonts_->require("Roboto-Medium");
     fonts_->openAhead({"Roboto-Regular", "Roboto-Medium"});

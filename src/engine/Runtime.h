@@ -48,6 +48,8 @@ struct RuntimeOptions {
 class Runtime {
 public:
     Runtime(RuntimeOptions options, platform::Clock& clock, platform::Log& log);
+    // Where the first frame's texts are kept for the next start, beside the pictures.
+    static std::string keptTextsFile(const std::string& pictureCacheDir);
     ~Runtime();
 
     Stage& stage() { return *stage_; }

@@ -203,6 +203,15 @@ void Fonts::require(const std::string& fontName) {
                           " is not installed. Install the Debian package fonts-roboto (apt-get install fonts-roboto).");
 }
 
+std::future<void> Fonts::loadLibraryAhead(const std::string& keptTextsFile) {
+    std::error_code ec;
+    if (std::filesystem::exists(keptTextsFile, ec) || ec) return {};
+    return std::async(std::launch::async, [] {
+        std::string why;
+        platform::TtfLibrary::get(why);  // the first font tells why it failed
+    });
+}
+
 void Fonts::openAhead(const std::vector<std::string>& fontNames) {
     // A start that draws its first frame from what the last one kept needs no font.
     if (keptTextsFile_.empty() || !kept_.fontStamps.empty() || ttf_ || openingAhead_.valid()) return;

@@ -46,6 +46,10 @@ public:
 
     // Throws FontMissing naming the Debian package to install.
     void require(const std::string& fontName);
+    // Starts loading SDL2_ttf off the calling thread when the last start kept nothing in
+    // `keptTextsFile`, as soon as a start knows where that is: a start that lays its texts
+    // out then finds it loaded, or waits for it. Hold the future while the start goes on.
+    static std::future<void> loadLibraryAhead(const std::string& keptTextsFile);
     // When nothing was kept by the last start, so that this one lays its texts out: opens
     // SDL2_ttf and these fonts off this thread, each readied for its first text (which loads
     // the face's tables), while the app starts. The first font asked for waits for them.

@@ -523,9 +523,10 @@ TEST(Rendering, AFramesPicturesDecodedTogetherAreEachDecodedOnceAndDrawnAsIfDeco
     const auto readiedTogether = [&](int times) {
         return [&, times](Renderer& r) {
             for (int t = 0; t < times; ++t) r.prefetch(asked);
-            // The frame is drawn at once: each draw takes its own picture.
+            // The frame is drawn at once: each draw takes its own picture, and the first draw
+            // decodes its own.
             for (const auto& p : asked) EXPECT_FALSE(r.isLoaded(p)) << p.path;
-            EXPECT_EQ(r.decodesWaitedFor(), asked.size());
+            EXPECT_EQ(r.decodesWaitedFor(), asked.size() - 1);
         };
     };
     struct Case {

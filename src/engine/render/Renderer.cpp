@@ -1003,8 +1003,9 @@ void Renderer::finishKeeping(const Picture& picture) {
 }
 
 void Renderer::prefetch(const std::vector<Picture>& pictures) {
-    for (const auto& p : pictures)
-        if (decodeAhead(p)) ++decodesWaitedFor_;
+    // The first is drawn before this thread has other work to do while it waits: its draw loads it.
+    for (size_t i = 1; i < pictures.size(); ++i)
+        if (pictures[i] != pictures.front() && decodeAhead(pictures[i])) ++decodesWaitedFor_;
 }
 
 bool Renderer::decodeAhead(const Picture& picture) {

@@ -99,10 +99,12 @@ public:
     static Picture pictureFor(const std::string& path, const Bounds& box);
     static Picture pictureFor(const ImageSheet& sheet, const Bounds& frameBox);
 
-    // Readies the pictures of the frame about to be drawn: those kept in the picture cache are
-    // read at once, the others start decoding together off this thread while the frame is
-    // drawn, and each draw takes its own picture, waiting for that one alone if need be. The
-    // frame waits for these decodes, so they count among decodesWaitedFor.
+    // Readies the pictures of the frame about to be drawn, given in the order it draws them.
+    // The first is left to its draw, on this thread, which would have nothing to do while
+    // another thread decoded it. Of the others, those kept in the picture cache are read at
+    // once and the rest start decoding together off this thread while the frame is drawn;
+    // each draw takes its own picture, waiting for that one alone if need be. The frame waits
+    // for these decodes, so they count among decodesWaitedFor.
     void prefetch(const std::vector<Picture>& pictures);
     // Starts decoding a picture that a coming frame shows, off this thread, when it is not
     // loaded nor kept in the picture cache: the frame that draws it takes what was decoded.

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -225,6 +226,31 @@ TEST(Wrap, KeepsTheLinesOfMeasuringEveryCandidateWhereAdvancesMissTheWidth) {
         const auto lines = fonts.wrap(kRegular, 36, c.text, c.maxWidth);
         EXPECT_EQ(lines, wrapMeasuringEveryCandidate(fonts, kRegular, 36, c.text, c.maxWidth));
         EXPECT_EQ(lines.size(), c.lines);
+    }
+}
+
+// Wrapping draws what may become a line as it measures it (a line is drawn from that), not
+// what it only tries: once its lines are drawn, nothing it measured is left held.
+TEST(Wrap, LeavesNoDrawingHeldOnceItsLinesAreDrawn) {
+    struct Case {
+        const char* what;
+        const char* font;
+        int sizePx;
+        const char* text;
+        float maxWidth;
+    } cases[] = {
+        {"a word cut between characters", "Roboto-Bold", 22, "Go Supercalifragilistic now", 60},
+        {"words far past the end of the line", kRegular, 16, "Rest two full days between trainings", 70},
+    };
+    platform::Log log(platform::Log::Echo::quiet);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fonts fonts(log);
+        const auto lines = fonts.wrap(c.font, c.sizePx, c.text, c.maxWidth);
+        ASSERT_GT(lines.size(), 2u);
+        for (const std::string& line : lines)
+            SDL_FreeSurface(fonts.renderLine(c.font, c.sizePx, line, engine::Color::rgb(0x202020)));
+        EXPECT_EQ(fonts.drawnAheadBytes(), 0u);
     }
 }
 

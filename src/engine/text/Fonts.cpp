@@ -318,6 +318,10 @@ SDL_RWops* Fonts::mappedFile(const std::string& file) {
 }
 
 Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& text) {
+    return measure(fontName, sizePx, text, Drawing::heldForTheLine);
+}
+
+Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& text, Drawing drawing) {
     if (text.empty()) return {0, float(lineHeight(fontName, sizePx))};
     std::string key = textKey(fontName, sizePx, text);
     if (auto found = measured_.find(key); found != measured_.end()) return found->second;
@@ -329,7 +333,9 @@ Vec2 Fonts::measure(const std::string& fontName, int sizePx, const std::string& 
         if (!f) return {0, float(sizePx)};
         ++textsShaped_;
         // Drawn with the size SDL2_ttf measures it at; a text it cannot draw (no width) is measured alone.
-        if (SDL_Surface* s = ttf_->renderUtf8Blended(f, text.c_str(), kDrawnAheadColor)) {
+        if (SDL_Surface* s = drawing == Drawing::heldForTheLine
+                                 ? ttf_->renderUtf8Blended(f, text.c_str(), kDrawnAheadColor)
+                                 : nullptr) {
             size = {float(s->w), float(s->h)};
             holdDrawnAhead(key, s);
         } else {
@@ -529,7 +535,18 @@ std::vector<std::string> Fonts::wrap(const std::string& fontName, int sizePx, co
 // advances rounded up); only the number of lines shaped depends on it.
 void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,
                           std::vector<std::string>& lines) {
+    // What may become a line is drawn as it is measured; what is only tried (a candidate that
+    // cannot fit, the pieces of a word cut between characters) is not.
     const auto width = [&](const std::string& s) { return measure(fontName, sizePx, s).x; };
+    const auto triedWidth = [&](const std::string& s) {
+        return measure(fontName, sizePx, s, Drawing::none).x;
+    };
+    // Each advance is rounded up by less than a pixel: a candidate whose estimate is past the
+    // limit by more than a pixel a character is wider than the limit but for kerning.
+    const auto surelyPast = [&](float estimated, const std::string& s) {
+        const auto characters = std::count_if(s.begin(), s.end(), [](char b) { return (b & 0xC0) != 0x80; });
+        return estimated - float(characters) > maxWidth;
+    };
     Advances& known = advances_[sizeKey(fontName, sizePx)];
     const auto estimate = [&](const std::string& s) {
         int sum = 0;
@@ -583,7 +600,8 @@ void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::st
                 ++k;
                 continue;
             }
-            if (const float whole = width(candidate); whole <= maxWidth) {
+            if (const float whole = surelyPast(estimated, candidate) ? triedWidth(candidate) : width(candidate);
+                whole <= maxWidth) {
                 line = std::move(candidate);
                 lineWidth = whole;
                 onEstimate.clear();
@@ -601,11 +619,11 @@ void Fonts::wrapParagraph(const std::string& fontName, int sizePx, const std::st
         }
         // words[k] is wider than a line on its own: it is broken between characters.
         std::string piece = words[k];
-        while (width(piece) > maxWidth && piece.size() > 1) {
+        while (triedWidth(piece) > maxWidth && piece.size() > 1) {
             size_t cut = 0, next = 0;
             while (next < piece.size()) {
                 const size_t len = utf8CharLength(static_cast<unsigned char>(piece[next]));
-                if (width(piece.substr(0, next + len)) > maxWidth && next > 0) break;
+                if (triedWidth(piece.substr(0, next + len)) > maxWidth && next > 0) break;
                 next += len;
                 cut = next;
             }

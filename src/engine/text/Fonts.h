@@ -93,6 +93,9 @@ private:
     void takeOpenedAhead(const std::string& fontName);
     void takeAllOpenedAhead();
     std::string fileFor(const std::string& fontName);
+    // Whether measuring a text also draws it, held for when the text is drawn as a line.
+    enum class Drawing { heldForTheLine, none };
+    Vec2 measure(const std::string& fontName, int sizePx, const std::string& text, Drawing drawing);
     // The font file's bytes, mapped once for all its sizes; null where it cannot be mapped.
     SDL_RWops* mappedFile(const std::string& file);
     void wrapParagraph(const std::string& fontName, int sizePx, const std::string& paragraph, float maxWidth,

@@ -74,7 +74,7 @@ public:
     void releaseFirstFrame();
     // Runs `ask`, noting what it asks for with the first frame's texts while they are not kept yet.
     void noteWithFirstFrame(const std::function<void()>& ask);
-    // Font files opened so far.
+    // Font files opened so far, those opened ahead included.
     size_t fontsOpened() const { return open_.size() + fontsAhead_.size(); }
     // Texts shaped to measure them so far.
     size_t textsShaped() const { return textsShaped_; }

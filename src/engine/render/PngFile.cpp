@@ -1,10 +1,6 @@
 #include "engine/render/PngFile.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/MappedFile.h"
 #include "engine/render/UnclearedSurface.h"
 #include "platform/desktop/DeflateLibrary.h"
 
@@ -50,35 +47,6 @@ bool readHeader(const uint8_t* data, uint32_t length, Header& h) {
     else return false;
     return true;
 }
-
-// A file's bytes, mapped read-only: only the pages looked at are read in.
-class MappedFile {
-  public:
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat st{};
-        if (fstat(fd, &st) == 0 && st.st_size > 0) {
-            void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) {
-                data_ = static_cast<const uint8_t*>(at);
-                size_ = size_t(st.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile() {
-        if (data_) munmap(const_cast<uint8_t*>(data_), size_);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-    const uint8_t* data() const { return data_; }
-    size_t size() const { return size_; }
-
-  private:
-    const uint8_t* data_ = nullptr;
-    size_t size_ = 0;
-};
 
 struct Chunk {
     const uint8_t* type = nullptr;

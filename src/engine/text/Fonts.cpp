@@ -1,14 +1,13 @@
 #include "engine/text/Fonts.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/MappedFile.h"
 #include "platform/Log.h"
 #include "platform/desktop/FontconfigLibrary.h"
 #include "platform/desktop/TtfLibrary.h"
@@ -121,19 +120,6 @@ char32_t nextCharacter(const std::string& s, size_t& at) {
     return c;
 }
 
-// A font file's bytes mapped into memory; none where it cannot be mapped.
-std::pair<void*, size_t> mapFontFile(const std::string& file) {
-    std::pair<void*, size_t> bytes{nullptr, 0};
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* at = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (at != MAP_FAILED) bytes = {at, size_t(st.st_size)};
-    }
-    if (fd >= 0) close(fd);
-    return bytes;
-}
-
 // The size fonts opened ahead are set to until a text asks for another.
 constexpr int kSizeOpenedAhead = 16;
 
@@ -228,7 +214,7 @@ void Fonts::openAhead(const std::vector<std::string>& fontNames) {
         const platform::TtfLibrary* ttf = platform::TtfLibrary::get(why);  // the first font tells why it failed
         for (size_t i = 0; i < files.size(); ++i) {
             FontOpenedAhead font{files[i]};
-            if (ttf) font.bytes = mapFontFile(font.file);
+            if (ttf) font.bytes = mapWholeFile(font.file);
             if (font.bytes.first)
                 font.font = ttf->openFontRW(SDL_RWFromConstMem(font.bytes.first, int(font.bytes.second)), 1,
                                             kSizeOpenedAhead);
@@ -312,7 +298,7 @@ TTF_Font* Fonts::font(const std::string& fontName, int sizePx) {
 
 SDL_RWops* Fonts::mappedFile(const std::string& file) {
     auto it = mapped_.find(file);
-    if (it == mapped_.end()) it = mapped_.emplace(file, mapFontFile(file)).first;
+    if (it == mapped_.end()) it = mapped_.emplace(file, mapWholeFile(file)).first;
     const auto& [data, size] = it->second;
     return data ? SDL_RWFromConstMem(data, int(size)) : nullptr;
 }

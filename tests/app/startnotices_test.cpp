@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/utils/askingPopup.h"
 #include "app/utils/firstLaunch.h"
+#include "engine/Runtime.h"
 #include "support/AppHarness.h"
 
 using app::Table;
@@ -13,6 +16,11 @@ using testing_support::AppHarness;
 using testing_support::AppHarnessOptions;
 
 namespace {
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 platform::LocalNotification dueReminder() {
     return {1767262800, "Time to train! Your next push-up workout is waiting.", {{"msg", "trainNotification"}}};
@@ -119,6 +127,9 @@ TEST(GameServicesQuestion, IsReadiedUnderTheGuideWithoutShowingOrStoringAnything
             }
         }
         // The next start shows home and the question first: from what the first start kept.
+        const std::string keptTexts = engine::Runtime::keptTextsFile((dataDir / "picture-cache").string());
+        const std::string kept = fileBytes(keptTexts);
+        ASSERT_FALSE(kept.empty());
         AppHarnessOptions again;
         again.dataDir = dataDir;
         AppHarness next(again);
@@ -130,6 +141,8 @@ TEST(GameServicesQuestion, IsReadiedUnderTheGuideWithoutShowingOrStoringAnything
         EXPECT_EQ(next.runtime().renderer().decodesWaitedFor(), 0u);
         ASSERT_TRUE(next.answerPopup(next.ctx().str("yes")));
         EXPECT_EQ(next.setting("gameserv"), "true");
+        // Nor was anything kept that it does not show (the guide's lines), which it would leave out of the file.
+        EXPECT_TRUE(fileBytes(keptTexts) == kept) << "the next start kept texts of its own";
         std::filesystem::remove_all(dataDir);
     }
 }

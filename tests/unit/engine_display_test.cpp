@@ -1078,6 +1078,47 @@ TEST(Fonts, FontsOpenedAheadOfAStartWithNothingKeptDrawAsFontsOpenedWhenAskedFor
     unused.openAhead({"Roboto-Regular", "Roboto-Medium"});
 }
 
+TEST(Fonts, LinesShownOnceAreNotKeptUnlessAlsoDrawnOutside) {
+    TempDir dir;
+    const std::filesystem::path kept = dir / "texts";
+    const Color red = Color::rgb(0xC01020);
+    const std::string guide = "Rest two days, then test again", readied = "Day 12", drawnInBoth = "Statistics";
+    {
+        // A guide shown once over a first frame, and the screen beneath it readied once it is
+        // shown: one line drawn only there, one also by the guide, which the renderer then
+        // draws again from its own copy.
+        platform::Log log(platform::Log::Echo::quiet);
+        Fonts fonts(log, kept.string());
+        Renderer r(RenderTarget::offscreen, 160, 40, "", "", fonts, log);
+        fonts.holdFirstFrame();
+        for (const std::string& text : {guide, readied, drawnInBoth}) fonts.measure("Roboto-Medium", 20, text);
+        fonts.lineHeight("Roboto-Medium", 20);
+        r.beginFrame(Color::rgb(0xEEEEEE), 0);
+        r.beginLinesShownOnce();
+        for (const std::string& text : {guide, drawnInBoth})
+            r.drawTextLine(Affine{}, {2, 2}, "Roboto-Medium", 20, text, red, 1);
+        r.endLinesShownOnce();
+        r.endFrame();
+        fonts.noteWithFirstFrame([&] {
+            for (const std::string& text : {readied, drawnInBoth}) r.prepareTextLine("Roboto-Medium", 20, text, red);
+        });
+        fonts.releaseFirstFrame();
+    }
+    // Each next start is shown from a copy: it keeps its own line in the file it reads.
+    const auto nextStart = [&](const std::string& text) {
+        const std::filesystem::path copy = dir / "copy";
+        std::filesystem::copy_file(kept, copy, std::filesystem::copy_options::overwrite_existing);
+        return showLine(copy, text, red);
+    };
+    for (const std::string& text : {readied, drawnInBoth}) {
+        SCOPED_TRACE(text);
+        const ShownLine next = nextStart(text);
+        EXPECT_EQ(next.fontsOpened, 0u) << "what was readied is kept";
+        EXPECT_TRUE(next.pixels == showLine(std::filesystem::path(), text, red).pixels);
+    }
+    EXPECT_EQ(nextStart(guide).fontsOpened, 1u) << "the guide's line is not kept";
+}
+
 TEST(Fonts, AStartKeepsOnlyTheLinesItDrewSoTheNextReadsNoneItDoesNotShow) {
     TempDir dir;
     const std::filesystem::path kept = dir / "texts";

@@ -53,6 +53,7 @@ void FirstLaunch::build() {
     const float dp = ctx_.dp;
     auto& g = ctx_.runtime.stage().overlayLayer().add<Group>();
     shown_ = g.ref(&g);
+    g.shownOnce = true;  // it is stored as seen before it is shown
 
     auto& layer = g.add<Rect>(ctx_.W, ctx_.H, palette::white);
     layer.setAnchor(0, 0);

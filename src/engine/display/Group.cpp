@@ -80,6 +80,7 @@ std::vector<size_t> Group::coverOf(const Bounds& screen, const Affine& world, fl
 }
 
 void Group::drawFrom(std::span<const size_t> cover, Renderer& renderer, const Affine& world, float parentAlpha) const {
+    if (shownOnce) renderer.beginLinesShownOnce();
     if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
     for (size_t i = cover.empty() ? 0 : cover.front(); i < children_.size(); ++i) {
         const DisplayObject& child = *children_[i];
@@ -93,6 +94,7 @@ void Group::drawFrom(std::span<const size_t> cover, Renderer& renderer, const Af
             child.draw(renderer, placed, alpha);
     }
     if (clipChildren) renderer.popClip();
+    if (shownOnce) renderer.endLinesShownOnce();
 }
 
 void Group::draw(Renderer& renderer, const Affine& world, float parentAlpha) const {
@@ -100,10 +102,12 @@ void Group::draw(Renderer& renderer, const Affine& world, float parentAlpha) con
 }
 
 void Group::prepare(Renderer& renderer, const Affine& world) const {
+    if (shownOnce) renderer.beginLinesShownOnce();
     if (clipChildren) renderer.pushClip(world, {0, 0, width, height});
     for (const auto& child : children_)
         if (child->visible && child->alpha > 0.001f) child->prepare(renderer, world * child->localTransform());
     if (clipChildren) renderer.popClip();
+    if (shownOnce) renderer.endLinesShownOnce();
 }
 
 void Group::prepareHidden(std::span<const size_t> cover, Renderer& renderer, const Affine& world) const {

@@ -33,6 +33,8 @@ public:
 
     // Children are clipped to the group's box (x, y at its top-left, width × height).
     bool clipChildren = false;
+    // Shown once in the app's life (a guide): a later start keeps none of its lines to draw its first frame.
+    bool shownOnce = false;
 
     bool isGroup() const override { return true; }
     bool hitsLocal(Vec2 local) const override;

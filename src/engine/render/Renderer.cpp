@@ -1124,6 +1124,14 @@ void Renderer::prepareTextLine(const std::string& font, int sizePx, const std::s
     textLine(font, sizePx, text, color);
 }
 
+void Renderer::beginLinesShownOnce() {
+    fonts_.beginLinesShownOnce();
+}
+
+void Renderer::endLinesShownOnce() {
+    fonts_.endLinesShownOnce();
+}
+
 Renderer::Texture& Renderer::textLine(const std::string& font, int sizePx, const std::string& text, Color color) {
     const uint32_t rgba = uint32_t(color.r) << 24 | uint32_t(color.g) << 16 | uint32_t(color.b) << 8 | color.a;
     const auto key = std::make_tuple(font, sizePx, text, rgba);
@@ -1147,6 +1155,8 @@ Renderer::Texture& Renderer::textLine(const std::string& font, int sizePx, const
             }
         }
         it = textLines_.emplace(key, t).first;
+    } else {
+        fonts_.lineDrawnAgain(font, sizePx, text, color);
     }
     return it->second;
 }

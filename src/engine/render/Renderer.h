@@ -86,6 +86,9 @@ public:
     // Renders the line as drawTextLine would, without drawing it: a frame that draws it then
     // takes it as it is.
     void prepareTextLine(const std::string& font, int sizePx, const std::string& text, Color color);
+    // Lines drawn or readied between these are shown once in the app's life: the next start keeps none of them.
+    void beginLinesShownOnce();
+    void endLinesShownOnce();
 
     // A picture as a screen draws it: the file, and the pixel size of the box it
     // fills (a sheet: of one frame). Pictures are decoded once per drawn size and

@@ -390,7 +390,7 @@ SDL_Surface* Fonts::renderLine(const std::string& fontName, int sizePx, const st
         if (SDL_Surface* s = surfaceOf(letters, color)) {
             if (makingFirstFrame_) {
                 noteUse(fontName, false);
-                firstFrame_.letters.emplace(std::move(key), std::move(letters));
+                lettersNoted().emplace(std::move(key), std::move(letters));
             }
             return s;
         }
@@ -402,9 +402,20 @@ SDL_Surface* Fonts::renderLine(const std::string& fontName, int sizePx, const st
     if (s && makingFirstFrame_)
         if (std::optional<Letters> letters = lettersOf(s, color)) {
             noteUse(fontName, true);
-            firstFrame_.letters.emplace(std::move(key), std::move(*letters));
+            lettersNoted().emplace(std::move(key), std::move(*letters));
         }
     return s;
+}
+
+void Fonts::lineDrawnAgain(const std::string& fontName, int sizePx, const std::string& text, Color color) {
+    if (!makingFirstFrame_ || linesShownOnce_ > 0 || shownOnceLetters_.empty()) return;
+    const auto once = shownOnceLetters_.find(lineKey(fontName, sizePx, text, color));
+    if (once == shownOnceLetters_.end()) return;
+    firstFrame_.letters.insert(shownOnceLetters_.extract(once));
+}
+
+std::unordered_map<std::string, Letters>& Fonts::lettersNoted() {
+    return linesShownOnce_ > 0 ? shownOnceLetters_ : firstFrame_.letters;
 }
 
 void Fonts::holdDrawnAhead(std::string key, SDL_Surface* s) {
@@ -473,6 +484,7 @@ void Fonts::writeFirstFrame() {
             log_.line("fonts: cannot keep the first frame's texts in " + keptTextsFile_);
     }
     firstFrame_ = {};
+    shownOnceLetters_.clear();
     kept_.letters.clear();  // kept for the first frame only: later frames draw their lines themselves
 }
 

@@ -64,6 +64,13 @@ public:
     // One line of text in `color` on a see-through ground (ARGB8888), for the caller to
     // free; null when no font can draw it.
     SDL_Surface* renderLine(const std::string& fontName, int sizePx, const std::string& text, Color color);
+    // A line renderLine gave before, drawn again by its caller from its own copy: noted like
+    // one drawn now, while what is asked for is noted.
+    void lineDrawnAgain(const std::string& fontName, int sizePx, const std::string& text, Color color);
+    // Lines drawn between these are shown once in the app's life (a guide): they are not kept
+    // for the next start unless they are also drawn outside.
+    void beginLinesShownOnce() { ++linesShownOnce_; }
+    void endLinesShownOnce() { --linesShownOnce_; }
     // Called once the first frame is shown: keeps what it asked for, if any of it
     // was not kept already. Later frames keep nothing.
     void keepFirstFrame();
@@ -115,6 +122,8 @@ private:
     void readKept();
     // Notes a font's use for the first frame; `made` when it was not kept already.
     void noteUse(const std::string& fontName, bool made);
+    // Where a line's letters are noted now: with the first frame's, or aside while shown once.
+    std::unordered_map<std::string, Letters>& lettersNoted();
     // Writes what the first frame and what was readied with it asked for; nothing is noted after.
     void writeFirstFrame();
 
@@ -146,6 +155,10 @@ private:
     std::string keptTextsFile_;
     KeptTexts kept_;        // read from the file at the start
     KeptTexts firstFrame_;  // what the first frame asks for, while it is made
+    // The lines noted while shown once (beginLinesShownOnce), for those drawn again outside:
+    // kept then, though drawn from the caller's copy.
+    std::unordered_map<std::string, Letters> shownOnceLetters_;
+    int linesShownOnce_ = 0;  // beginLinesShownOnce calls not ended
     bool makingFirstFrame_ = true;          // what is asked for now is noted
     bool firstFrameKeepsTexts_ = true;      // the first frame's texts are still to be written
     bool firstFrameShown_ = false;

@@ -120,6 +120,15 @@ void startRows(const std::string& assets) {
     // its frame is shown (settings, the first frame's texts) is there for the later starts.
     launch(appArgs(assets, later), Until::end);
     launch(appArgs(assets, later), Until::end);
+    // A user's second start: after a first start that ran to its end, with the guide. The
+    // first starts all run before the timed ones: a start timed right after a long one of
+    // its own would also measure how this shared machine slows a process that follows a
+    // busy one (a later start timed right after 0.4 s of busy loop was as much slower).
+    std::vector<std::filesystem::path> once;
+    for (int i = 0; i < kRuns; ++i) {
+        once.push_back(scratch("once-" + std::to_string(i)));
+        launch(appArgs(assets, once.back()), Until::end);
+    }
     std::vector<double> bareMs, bareMiB, secondMs, secondMiB, laterMs, laterMiB, freshMs;
     for (int i = 0; i < kRuns; ++i) {
         const Launch b = launch(bare);
@@ -131,13 +140,10 @@ void startRows(const std::string& assets) {
         const auto fresh = scratch("fresh");
         freshMs.push_back(launch(appArgs(assets, fresh)).firstFrameMs);
         std::filesystem::remove_all(fresh);
-        // A user's second start: after a first start that ran to its end, with the guide.
-        const auto once = scratch("once");
-        launch(appArgs(assets, once), Until::end);
-        const Launch s = launch(appArgs(assets, once));
+        const Launch s = launch(appArgs(assets, once[size_t(i)]));
         secondMs.push_back(s.firstFrameMs);
         secondMiB.push_back(s.peakMiB);
-        std::filesystem::remove_all(once);
+        std::filesystem::remove_all(once[size_t(i)]);
     }
     std::filesystem::remove_all(later);
     const double floorMs = median(bareMs), floorMiB = median(bareMiB);

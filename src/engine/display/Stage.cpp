@@ -20,10 +20,6 @@ std::vector<size_t> Stage::coverOf(const Renderer& renderer, const Affine& world
     return Group::coverOf({0, 0, float(renderer.width()), float(renderer.height())}, world, alpha);
 }
 
-void Stage::draw(Renderer& renderer, const Affine& world, float alpha) const {
-    drawFrom(coverOf(renderer, world, alpha), renderer, world, alpha);
-}
-
 void Stage::deferDestroy(std::unique_ptr<DisplayObject> object) {
     if (object) graveyard_.push_back(std::move(object));
 }

@@ -18,9 +18,8 @@ public:
     Group& overlayLayer() { return *overlayLayer_; }
     Group& systemLayer() { return *systemLayer_; }
 
-    // Draws what shows on a screen of `renderer`'s size: nothing that an opaque object covers.
-    void draw(Renderer& renderer, const Affine& world, float alpha) const override;
-    // The way down to the topmost object that covers a screen of `renderer`'s size (Group::coverOf).
+    // The way down to the topmost object that covers a screen of `renderer`'s size (Group::coverOf):
+    // a frame draws from it (drawFrom), as nothing drawn before it shows.
     std::vector<size_t> coverOf(const Renderer& renderer, const Affine& world = {}, float alpha = 1) const;
 
     // Keeps a removed object alive until the current dispatch has finished.

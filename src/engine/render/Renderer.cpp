@@ -923,7 +923,7 @@ Renderer::Texture Renderer::textureOf(SDL_Surface* surface) {
     // On a canvas drawn on the processor the decoded pixels are the picture's own, copied
     // 1:1 into the canvas: no texture is allocated and filled with a copy of them unless
     // SDL has to draw them.
-    if (surface_ && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+    if (copiesOwnPixels(surface_) && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
         Texture t{nullptr, surface->w, surface->h};
         t.pixels = surface;
         return t;

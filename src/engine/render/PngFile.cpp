@@ -339,12 +339,8 @@ SDL_Surface* decodeWhole(ChunkWalk& walk, const Chunk& first, const Header& h, s
     else
         for (size_t y = height; y-- > 0;) rgbToArgb(row(y), pixels(y), readW);
     // Rows keep the whole width apart: the surface's rows are the left parts of the picture's.
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormatFrom(raw, int(readW), int(height), 32, int(w) * 4,
-                                                          SDL_PIXELFORMAT_ARGB8888);
-    if (!out) return nullptr;
-    // The surface frees the pixels with itself.
-    out->flags &= ~Uint32(SDL_PREALLOC);
-    buffer.release();
+    SDL_Surface* out = surfaceTakingPixels(raw, int(readW), int(height), int(w) * 4);
+    if (out) buffer.release();
     return out;
 }
 
